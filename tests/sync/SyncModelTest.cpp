@@ -141,6 +141,15 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "20.200.2.-3600.-30.30;1.0.0.12.4.2.0.0.0,1.1.3.0.0.0.0.1.34,1.2.3.0.0.0.1.0.3,1.1.2.12.4.0.0.0.0,"
         "1.1.3.0.0.0.1.1.40,1.2.3.0.0.0.0.0.14" },
+    // A recipe changed here and given in a sync the desktop started whose last message never came,
+    // then edited on the handheld: the handheld's edit replaced this computer's change without a
+    // word, whoever started next.
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.0.0.10.8.0.0.0.0,1.1.3.0.0.0.1.0.13,1.0.0.12.56.8.0.0.0,1.1.3.0.0.0.1.1.34,"
+        "1.1.1.10.8.0.0.0.0,1.1.3.0.0.0.1.0.8" },
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.0.0.10.8.0.0.0.0,1.1.3.0.0.0.1.0.13,1.0.1.10.8.0.0.0.0,1.1.3.0.0.0.1.1.34,"
+        "1.1.1.10.8.0.0.0.0,1.1.3.0.0.0.0.0.8" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a
@@ -230,6 +239,19 @@ const Sequence kSequences[] = {
         "1.1.0.%1.14.0.0.0.0,1.1.3.0.0.0.0.1.37,1.1.2.%1.14.0.0.0.0,1.1.3.0.0.0.1.0.14", 0, "" },
     { "D adds item #14; H1 starts, its last message lost; H1 deletes it; D starts with H1",
         "1.0.0.%1.14.0.0.0.0,1.1.3.0.0.0.0.1.37,1.1.2.%1.14.0.0.0.0,1.1.3.0.0.0.1.0.14", 0, "" },
+    // Changed here and given in a sync the desktop started whose last message never came, then
+    // edited on the handheld: the handheld's edit stands, and the log says it replaced this
+    // computer's change, whoever starts next.
+    { "H1 adds item #47; H1 starts; D edits it; D starts with H1, its last message lost; H1 edits it; "
+      "H1 starts",
+        "1.1.0.%1.47.0.0.0.0,1.1.3.0.0.0.0.0.20,1.0.1.%1.47.0.0.0.0,1.1.3.0.0.0.1.1.5,1.1.1.%1.47.0.0.0.0,"
+        "1.1.3.0.0.0.0.0.34",
+        47, "01" },
+    { "H1 adds item #47; H1 starts; D edits it; D starts with H1, its last message lost; H1 edits it; "
+      "D starts with H1",
+        "1.1.0.%1.47.0.0.0.0,1.1.3.0.0.0.0.0.20,1.0.1.%1.47.0.0.0.0,1.1.3.0.0.0.1.1.5,1.1.1.%1.47.0.0.0.0,"
+        "1.1.3.0.0.0.1.0.34",
+        47, "01" },
 };
 
 // The sanitizer build runs each day's first half (the same steps: a day is drawn step by step).

@@ -298,6 +298,8 @@ void BRWSyncBaseline::checkDelivery(
             continue; // delivered: the record stands, the partner's deletions and changes with it
         Value entries = record[kind].isDictionary() ? record[kind].mutableCopy() : Value::dictionary();
         Value unconfirmed = m_unconfirmed[kind].isDictionary() ? m_unconfirmed[kind] : Value::dictionary();
+        Value overtaken = Value::dictionary();
+        Value heldBack = Value::dictionary();
         for (const auto &[uuid, sent] : m_undelivered[kind].map()) {
             const Value now = partner[kind][uuid];
             const Value before = sent["Held"];
@@ -310,8 +312,13 @@ void BRWSyncBaseline::checkDelivery(
             }
             // A copy that is neither the one sent nor the one held before is the partner's own
             // change, made after the exchange that gave it this side's copy: the record stands.
-            if (now.isDate() && !same(now, before) && !same(now, sent["Sent"]))
+            if (now.isDate() && !same(now, before) && !same(now, sent["Sent"])) {
+                if (before.isDate())
+                    overtaken.set(uuid, sent["Sent"]);
                 continue;
+            }
+            if (m_delivery == Delivery::NotDelivered && same(now, before))
+                heldBack.set(uuid, sent["Sent"]);
             if (!now.isDate() && m_delivery == Delivery::Unknown)
                 unconfirmed.set(uuid, true);
             if (before.isDate())
@@ -322,6 +329,8 @@ void BRWSyncBaseline::checkDelivery(
         record.set(kind, entries);
         if (!unconfirmed.isEmpty())
             m_unconfirmed.set(kind, unconfirmed);
+        m_overtaken.set(kind, overtaken);
+        m_heldBack.set(kind, heldBack);
     }
     m_record = record;
     m_undelivered = undelivered.isEmpty() ? Value() : undelivered;

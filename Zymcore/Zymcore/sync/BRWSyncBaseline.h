@@ -133,6 +133,12 @@ public:
     // of a kind: identity -> true.
     bool unconfirmed(const QString &kind, const QString &uuid) const;
     Value unconfirmedOf(const QString &kind) const { return m_unconfirmed[kind]; }
+    // Changes this side gave that the check above found the partner may never have received, of a
+    // kind: identity -> the date given. Overtaken: the partner holds a change of its own, which
+    // stands against this side's copy as the record holds it. Held back: the partner holds the
+    // copy it held before, and this side's change goes again.
+    Value overtakenOf(const QString &kind) const { return m_overtaken[kind]; }
+    Value heldBackOf(const QString &kind) const { return m_heldBack[kind]; }
     // The record cannot be relied on (what the partner may lack could not be read): the
     // exchange goes as a first one, which deletes nothing.
     void distrust();
@@ -226,4 +232,6 @@ private:
     bool m_offersUnchecked = false;
     Delivery m_delivery = Delivery::Unknown;
     Value m_unconfirmed = Value::dictionary(); // kind -> uuid -> true
+    Value m_overtaken = Value::dictionary(); // kind -> uuid -> the date given
+    Value m_heldBack = Value::dictionary(); // kind -> uuid -> the date given
 };

@@ -266,6 +266,7 @@ Value heldHere(const QString &kind, const QString &uuid, const Value &local)
 
 void BRWSyncConnectingRole::reportGivenAgain(const QString &kind, const Value &local)
 {
+    m_host.reportUnreceivedChanges(kind, [&](const QString &uuid) { return heldHere(kind, uuid, local); });
     for (const auto &[uuid, given] : m_host.baseline().unconfirmedOf(kind).map()) {
         const Value entry = heldHere(kind, uuid, local);
         if (entry.isDictionary())

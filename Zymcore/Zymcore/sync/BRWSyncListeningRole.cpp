@@ -264,6 +264,7 @@ void BRWSyncListeningRole::replaceLibrary(int tag, const Value &library)
     m_host.checkDelivery(Value::dictionary({ { kind, BRWSyncBaseline::entriesOf(readable) } }), { kind },
         false, Value::dictionary({ { kind, identitiesOf(offered) } }));
     const Value local = m_host.store().library(k);
+    m_host.reportUnreceivedChanges(kind, [&](const QString &uuid) { return local[uuid]; });
     const Value adopted = adoptResult(local, keepingOwnOf(leftOut, local, readable), kind, offered);
     // Offered an empty library, the partner's rule took it for none and sent its own back: an
     // item deleted here since the last exchange, and still so here (keepOwn), stays there.
@@ -625,6 +626,11 @@ void BRWSyncListeningRole::receivedMergedRecipeIndex(const MTMessage &message)
                 { BRWSyncBaseline::Recipes, BRWSyncBaseline::Batches, BRWSyncBaseline::Pictures }, false,
                 Value::dictionary({ { BRWSyncBaseline::Recipes, listed },
                     { BRWSyncBaseline::Batches, listed }, { BRWSyncBaseline::Pictures, listed } }));
+            BRWSyncDataStore &store = m_host.store();
+            m_host.reportUnreceivedChanges(
+                BRWSyncBaseline::Recipes, [&](const QString &uuid) { return store.recipe(uuid); });
+            m_host.reportUnreceivedChanges(
+                BRWSyncBaseline::Batches, [&](const QString &uuid) { return store.batch(uuid); });
             adoptMergedRecipeIndex(checked->index, checked->merged);
         };
     });
@@ -1034,6 +1040,7 @@ void BRWSyncListeningRole::receivedGroupsFromMac(const MTMessage &message)
         { BRWSyncBaseline::Groups }, false,
         Value::dictionary({ { BRWSyncBaseline::Groups, identitiesOf(&m_offeredGroups) } }));
     const Value local = SyncVocabulary::convertGroupsFileToMergingFormat(m_host.store().groups());
+    m_host.reportUnreceivedChanges(BRWSyncBaseline::Groups, [&](const QString &uuid) { return local[uuid]; });
     const Value adopted = adoptResult(
         local, keepingOwnOf(leftOut, local, readable), BRWSyncBaseline::Groups, &m_offeredGroups);
     Value groups = Value::array();

@@ -2,6 +2,7 @@
 #include "sync/BRWSyncRoleHost.h"
 
 #include "calculations/BRWRecordKeys.h"
+#include "sync/BRWSyncPayloads.h"
 #include "sync/BRWSyncServerDelegate.h"
 #include "sync/SyncVocabulary.h"
 
@@ -14,6 +15,23 @@ void BRWSyncRoleHost::report(const QString &text)
     qCInfo(lcSync).noquote() << text;
     if (BRWSyncServerDelegate *coordinator = delegate())
         coordinator->serverStatusMessage(text, 0, 1);
+}
+
+void BRWSyncRoleHost::reportUnreceivedChanges(
+    const QString &kind, const std::function<Value(const QString &)> &heldHere)
+{
+    const BRWSyncBaseline &since = baseline();
+    for (const bool overtaken : { true, false })
+        for (const auto &[uuid, given] :
+            (overtaken ? since.overtakenOf(kind) : since.heldBackOf(kind)).map()) {
+            const Value mine = heldHere(uuid);
+            if (!mine.isDictionary()
+                || !BRWSyncBaseline::sameOfferedDate(BRWSyncPayloads::dateLastModified(mine), given))
+                continue; // changed here since: the merge weighs the two changes and names them
+            const QString described = SyncVocabulary::kindItemDescription(kind, mine);
+            report(overtaken ? SyncVocabulary::overtakenReport(described)
+                             : SyncVocabulary::heldBackReport(described));
+        }
 }
 
 void BRWSyncRoleHost::reportLeftOut(const QString &kind, const std::vector<BRWSyncPayloads::LeftOut> &leftOut)

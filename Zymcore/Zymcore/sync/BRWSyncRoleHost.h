@@ -78,6 +78,10 @@ public:
     }
     // A line of the sync log, said to the coordinator.
     void report(const QString &text);
+    // Names each change of that kind the delivery check found the partner may never have received
+    // (BRWSyncBaseline::overtakenOf, heldBackOf) that this side still holds as it gave it;
+    // heldHere gives this side's item of an identity, or null.
+    void reportUnreceivedChanges(const QString &kind, const std::function<Value(const QString &)> &heldHere);
     // Names in the log each of the partner's entries of that kind (a library's index key, or one of
     // BRWSyncBaseline's kinds) that the exchange leaves out because a date in it cannot be read.
     void reportLeftOut(const QString &kind, const std::vector<BRWSyncPayloads::LeftOut> &leftOut);

@@ -390,6 +390,23 @@ QString SyncVocabulary::cutAfterResultReport(bool kept)
                     "sent did not pass this computer's check of the library: nothing of it was kept."));
 }
 
+QString SyncVocabulary::overtakenReport(const QString &described)
+{
+    return Localized_String(
+        QStringLiteral("%1 was changed on the other device. The change made on this computer that the last "
+                       "sync gave it, not knowing whether that sync reached it, is replaced by that change "
+                       "on both."))
+        .arg(capitalized(described));
+}
+
+QString SyncVocabulary::heldBackReport(const QString &described)
+{
+    return Localized_String(
+        QStringLiteral("The other device still holds %1 as it was before the last sync: the change made on "
+                       "this computer that the sync gave it never reached it, and is given again."))
+        .arg(described);
+}
+
 QString SyncVocabulary::givenAgainReport(const QString &described)
 {
     return Localized_String(

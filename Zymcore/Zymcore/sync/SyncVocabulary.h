@@ -104,6 +104,10 @@ public:
     // An item this side gave the partner in an exchange that may not have reached it, which the
     // partner now lacks: given again, as its deletion cannot be told apart.
     static QString givenAgainReport(const QString &described);
+    // A change given at the last sync, not knowing whether that sync reached the other device,
+    // which the other device then changed over (overtaken) or still lacks (held back).
+    static QString overtakenReport(const QString &described);
+    static QString heldBackReport(const QString &described);
     // The connection was lost after this side had the partner's whole result and answered it, the
     // partner's last message missing: what the partner sent is kept here (the partner keeps the
     // exchange on that answer). `kept` false: the result failed the store's test and was dropped.
