@@ -197,6 +197,16 @@ const Sequence kSequences[] = {
         "1.1.3.0.0.0.0.0.16,1.0.0.%1.25.0.0.0.0,1.2.3.0.0.0.1.0.10,1.2.1.%1.25.0.0.0.0,1.1.3.0.0.0.0.0.21,"
         "1.2.3.0.0.0.1.0.13,1.1.3.0.0.0.0.0.38",
         0, "" },
+    // Changed on both sides, each keeping its own change, then deleted here: the handheld's own
+    // change goes with the deletion, whoever starts, and the log said nothing of it.
+    { "H1 adds item #21; H1 starts; H1 edits it; D edits it; H1 starts; D deletes it; D starts with H1",
+        "1.1.0.%1.21.0.0.0.0,1.1.3.0.0.0.0.0.0,1.1.1.%1.21.0.0.0.0,1.0.1.%1.21.0.0.0.0,1.1.3.0.0.0.0.0.0,"
+        "1.0.2.%1.21.0.0.0.0,1.1.3.0.0.0.1.0.0",
+        0, "" },
+    { "H1 adds item #21; H1 starts; H1 edits it; D edits it; H1 starts; D deletes it; H1 starts",
+        "1.1.0.%1.21.0.0.0.0,1.1.3.0.0.0.0.0.0,1.1.1.%1.21.0.0.0.0,1.0.1.%1.21.0.0.0.0,1.1.3.0.0.0.0.0.0,"
+        "1.0.2.%1.21.0.0.0.0,1.1.3.0.0.0.0.0.0",
+        0, "" },
     // Taken from a handheld, deleted here, and the deletion sent in a sync whose last message the
     // handheld never received: the next sync the desktop starts sends it again.
     { "H1 adds item #18; D starts with H1; D deletes it; D starts with H1, its last message lost; D "

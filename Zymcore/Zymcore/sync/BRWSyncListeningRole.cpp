@@ -317,6 +317,11 @@ Value BRWSyncListeningRole::adoptResult(
             report(
                 SyncVocabulary::partnersRuleReport(SyncVocabulary::PartnersRule::DropsOlderCopy, described));
     }
+    // Changed on both sides and each kept its own at an earlier sync, deleted here since: the
+    // partner's result, which it makes its own, goes without it, and its own change with it.
+    for (const auto &[uuid, mark] : m_host.baseline().keptOverOf(kind).map())
+        if (!local.contains(uuid) && !adopted.contains(uuid))
+            report(SyncVocabulary::keptChangeDeletedReport(kind, uuid, Value()));
     return adopted;
 }
 

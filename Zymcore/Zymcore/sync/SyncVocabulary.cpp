@@ -272,6 +272,15 @@ QString SyncVocabulary::keptChangeGivenReport(const QString &kind, const Value &
         .arg(kindItemDescription(kind, item));
 }
 
+QString SyncVocabulary::keptChangeDeletedReport(const QString &kind, const QString &uuid, const Value &theirs)
+{
+    const Value item = theirs.isDictionary() ? theirs : Value::dictionary({ { BRWRecordKeys::UUID, uuid } });
+    return Localized_String(
+        QStringLiteral("%1 was deleted on this computer since the last sync, and the other device, which "
+                       "kept its own change of it at an earlier sync, no longer holds it either."))
+        .arg(capitalized(kindItemDescription(kind, item)));
+}
+
 QString SyncVocabulary::deletionUndoneReport(
     const QString &kind, const Value &item, bool deletedHere, bool forABatch)
 {
