@@ -207,6 +207,25 @@ const Sequence kSequences[] = {
         "1.1.0.%1.21.0.0.0.0,1.1.3.0.0.0.0.0.0,1.1.1.%1.21.0.0.0.0,1.0.1.%1.21.0.0.0.0,1.1.3.0.0.0.0.0.0,"
         "1.0.2.%1.21.0.0.0.0,1.1.3.0.0.0.0.0.0",
         0, "" },
+    // Changed here and given in a sync whose last message the handheld never received, then
+    // changed there: the handheld's change is kept, whoever starts, and the log said nothing of
+    // the change made here that it may replace; with a second item that tells the sync did not
+    // reach it, both changed the first.
+    { "H1 adds item #47; H1 starts; D edits it; D starts with H1, its last message lost; H1 edits it; "
+      "H1 starts",
+        "1.1.0.%1.47.0.0.0.0,1.1.3.0.0.0.0.0.0,1.0.1.%1.47.0.0.0.0,1.1.3.0.0.0.1.1.5,1.1.1.%1.47.0.0.0.0,"
+        "1.1.3.0.0.0.0.0.0",
+        47, "01" },
+    { "H1 adds item #47; H1 starts; D edits it; D starts with H1, its last message lost; H1 edits it; "
+      "D starts with H1",
+        "1.1.0.%1.47.0.0.0.0,1.1.3.0.0.0.0.0.0,1.0.1.%1.47.0.0.0.0,1.1.3.0.0.0.1.1.5,1.1.1.%1.47.0.0.0.0,"
+        "1.1.3.0.0.0.1.0.0",
+        47, "01" },
+    { "H1 adds items #47 and #48; H1 starts; D edits both; D starts with H1, its last message lost; H1 "
+      "edits #47; D starts with H1",
+        "1.1.0.%1.47.0.0.0.0,1.1.0.%1.48.0.0.0.0,1.1.3.0.0.0.0.0.0,1.0.1.%1.47.0.0.0.0,1.0.1.%1.48.0.0.0.0,"
+        "1.1.3.0.0.0.1.1.5,1.1.1.%1.47.0.0.0.0,1.1.3.0.0.0.1.0.0",
+        47, "01" },
     // Taken from a handheld, deleted here, and the deletion sent in a sync whose last message the
     // handheld never received: the next sync the desktop starts sends it again.
     { "H1 adds item #18; D starts with H1; D deletes it; D starts with H1, its last message lost; D "

@@ -306,9 +306,20 @@ void BRWSyncBaseline::checkDelivery(const Value &partner, const QStringList &kin
                 continue;
             }
             // A copy that is neither the one sent nor the one held before is the partner's own
-            // change, made after the exchange that gave it this side's copy: the record stands.
-            if (now.isDate() && !same(now, before) && !same(now, sent["Sent"]))
+            // change, made after the exchange that gave it this side's copy. Made on the copy sent,
+            // the record stands; on the copy held before (not delivered), both sides changed the
+            // item since the last exchange both ended, which the record held before tells. A
+            // library item or group of an exchange not known to have arrived is one or the other,
+            // and is noted to be named.
+            if (now.isDate() && !same(now, before) && !same(now, sent["Sent"])) {
+                if (isRecipeKind(kind) || !before.isDate())
+                    continue;
+                if (m_delivery == Delivery::NotDelivered)
+                    entries.set(uuid, before);
+                else
+                    setEntry(m_changedOverGiven, kind, uuid, true);
                 continue;
+            }
             if (!now.isDate() && m_delivery == Delivery::Unknown)
                 unconfirmed.set(uuid, true);
             if (before.isDate())
@@ -391,6 +402,7 @@ void BRWSyncBaseline::distrust()
     m_presented = Value();
     m_removedThere = Value();
     m_keptOver = Value();
+    m_changedOverGiven = Value::dictionary();
     m_lastSync = SyncVocabulary::distantPast();
     m_lastExchangeEnded = false;
 }

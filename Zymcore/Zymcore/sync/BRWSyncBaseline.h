@@ -131,6 +131,12 @@ public:
     // of a kind: identity -> true.
     bool unconfirmed(const QString &kind, const QString &uuid) const;
     Value unconfirmedOf(const QString &kind) const { return m_unconfirmed[kind]; }
+    // Of a kind, the library items and groups the check above found changed on the partner's side
+    // since this side gave its own change of them, not knowing whether that exchange reached the
+    // partner (so whether the partner changed this side's copy or the one it held before): the
+    // partner's change goes as a later one, and the log says what it may have replaced. Identity
+    // -> true.
+    Value changedOverGivenOf(const QString &kind) const { return m_changedOverGiven[kind]; }
     // The record cannot be relied on (what the partner may lack could not be read): the
     // exchange goes as a first one, which deletes nothing.
     void distrust();
@@ -224,4 +230,5 @@ private:
     bool m_offersUnchecked = false;
     Delivery m_delivery = Delivery::Unknown;
     Value m_unconfirmed = Value::dictionary(); // kind -> uuid -> true
+    Value m_changedOverGiven = Value::dictionary(); // kind -> uuid -> true
 };

@@ -224,6 +224,7 @@ void BRWSyncConnectingRole::mergeLibrary(
     }
     const Value merged = mergeDataFile(received, local, m_host.baseline(), false, kind);
     reportKeptChangeGiven(kind, merged, received);
+    reportChangeOverUnconfirmed(kind, merged, received);
     store->replaceLibrary(k, withEntries(merged, kept.here));
     m_partnerCopies.set(kind, partnerCopies);
     if (m_host.delegate())
@@ -288,6 +289,14 @@ void BRWSyncConnectingRole::reportKeptChangeGiven(
         else if (!item.isDictionary() && (!received.isDictionary() || received[uuid].isDictionary()))
             m_host.report(SyncVocabulary::keptChangeDeletedReport(kind, uuid, received[uuid]));
     }
+}
+
+void BRWSyncConnectingRole::reportChangeOverUnconfirmed(
+    const QString &kind, const Value &merged, const Value &received)
+{
+    for (const auto &[uuid, mark] : m_host.baseline().changedOverGivenOf(kind).map())
+        if (received[uuid].isDictionary() && Safety::equalAsCoded(merged[uuid], received[uuid]))
+            m_host.report(SyncVocabulary::changeOverUnconfirmedReport(kind, received[uuid]));
 }
 
 void BRWSyncConnectingRole::fileReplacementAckReceived(int tag)
@@ -522,6 +531,7 @@ void BRWSyncConnectingRole::processGroupsList(const MTMessage &message)
     const LeftAsTheyAre kept = leaveAsTheyAre(leftOut, local, [] { return Value(); });
     const Value merged = mergeDataFile(readable, local, m_host.baseline(), false, BRWSyncBaseline::Groups);
     reportKeptChangeGiven(BRWSyncBaseline::Groups, merged, readable);
+    reportChangeOverUnconfirmed(BRWSyncBaseline::Groups, merged, readable);
     std::set<QString> deletedRecipes;
     for (const Value &item : m_filesToDelete.items())
         if (item[BRWRecordKeys::Type].intValue() == 0)

@@ -93,6 +93,10 @@ private:
     // Names each item changed on both sides whose change this side kept over the partner's at an
     // earlier sync and now sends it (BRWSyncBaseline::keptOverPartner).
     void reportKeptChangeGiven(const QString &kind, const Value &sent, const Value &received);
+    // Names each item the partner changed since this side gave it its own change, not knowing
+    // whether that exchange reached it, where the merge takes the partner's copy
+    // (BRWSyncBaseline::changedOverGivenOf).
+    void reportChangeOverUnconfirmed(const QString &kind, const Value &merged, const Value &received);
     // The entries of a file that stay as they are on both sides because the partner's copy was
     // left out for its date: this side's own copies (`here`) and the partner's (`there`). They are
     // taken out of local, which the merge then does not see; own() reads this side's file when

@@ -317,6 +317,9 @@ Value BRWSyncListeningRole::adoptResult(
             report(
                 SyncVocabulary::partnersRuleReport(SyncVocabulary::PartnersRule::DropsOlderCopy, described));
     }
+    for (const auto &[uuid, mark] : m_host.baseline().changedOverGivenOf(kind).map())
+        if (result[uuid].isDictionary() && Safety::equalAsCoded(adopted[uuid], result[uuid]))
+            report(SyncVocabulary::changeOverUnconfirmedReport(kind, result[uuid]));
     // Changed on both sides and each kept its own at an earlier sync, deleted here since: the
     // partner's result, which it makes its own, goes without it, and its own change with it.
     for (const auto &[uuid, mark] : m_host.baseline().keptOverOf(kind).map())

@@ -281,6 +281,16 @@ QString SyncVocabulary::keptChangeDeletedReport(const QString &kind, const QStri
         .arg(capitalized(kindItemDescription(kind, item)));
 }
 
+QString SyncVocabulary::changeOverUnconfirmedReport(const QString &kind, const Value &theirs)
+{
+    return Localized_String(
+        QStringLiteral("The other device changed %1 since this computer gave it its own change at the last "
+                       "sync, not knowing whether that sync reached it: the other device's change is kept, "
+                       "and if that sync did not reach it, both devices changed it and the change made on "
+                       "this computer is replaced."))
+        .arg(kindItemDescription(kind, theirs));
+}
+
 QString SyncVocabulary::deletionUndoneReport(
     const QString &kind, const Value &item, bool deletedHere, bool forABatch)
 {

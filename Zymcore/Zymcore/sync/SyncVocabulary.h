@@ -81,6 +81,9 @@ public:
     // since and gone from the other device too, its own change with it; named by the other
     // device's copy where this side saw it (`theirs`), else by its identity.
     static QString keptChangeDeletedReport(const QString &kind, const QString &uuid, const Value &theirs);
+    // The other device's change of an item goes over this side's, given to it at the last sync
+    // not knowing whether that sync reached it (BRWSyncBaseline::changedOverGivenOf).
+    static QString changeOverUnconfirmedReport(const QString &kind, const Value &theirs);
     // The log line of an item one side deleted and the other changed since the last exchange,
     // kept with the change; forABatch when the kept recipe itself is the copy of that exchange and
     // only a batch of it was made or changed since.
