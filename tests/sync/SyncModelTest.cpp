@@ -149,14 +149,16 @@ const char *const kFixedDays[] = {
     "1.1.3.0.0.0.0.0.35,1.1.3.0.0.0.0.0.39",
 };
 
-// Shortest sequences the random days found, two handhelds with clocks together and no fault,
-// each replayed for every kind of library item ("%1"): it shows no violation, and every side
-// named in `holders` (0 the desktop, 1 and 2 the handhelds) holds `item` at the end.
+// Shortest sequences the random days found, two handhelds with clocks together and no fault
+// unless `settings` says otherwise, each replayed for every kind of library item ("%1"): it shows
+// no violation, and every side named in `holders` (0 the desktop, 1 and 2 the handhelds) holds
+// `item` at the end.
 struct Sequence {
     const char *what;
     const char *steps; // as a report gives them
     int item;
     const char *holders;
+    const char *settings = "1.300.2.0.0.0"; // as a report gives them
 };
 const Sequence kSequences[] = {
     // Changed on one handheld, deleted on the other before that one starts: kept here and named,
@@ -226,6 +228,15 @@ const Sequence kSequences[] = {
         "1.1.0.%1.47.0.0.0.0,1.1.0.%1.48.0.0.0.0,1.1.3.0.0.0.0.0.0,1.0.1.%1.47.0.0.0.0,1.0.1.%1.48.0.0.0.0,"
         "1.1.3.0.0.0.1.1.5,1.1.1.%1.47.0.0.0.0,1.1.3.0.0.0.1.0.0",
         47, "01" },
+    // Made here and given to a handheld whose clock runs behind, deleted there, then changed here:
+    // the handheld's rule takes the change, offered dated a moment after the copy it held, for one
+    // made after its last sync, and its deletion is undone without a word when it starts.
+    { "D adds item #35; H1 starts; H1 deletes it; D edits it; H1 starts (its clock 30 s behind)",
+        "1.0.0.%1.35.0.0.0.0,1.1.3.0.0.0.0.0.0,1.1.2.%1.35.0.0.0.0,1.0.1.%1.35.0.0.0.0,1.1.3.0.0.0.0.0.0", 35,
+        "01", "1.300.1.-30.0.0" },
+    { "D adds item #35; H1 starts; H1 deletes it; D edits it; H1 starts (its clock an hour behind)",
+        "1.0.0.%1.35.0.0.0.0,1.1.3.0.0.0.0.0.0,1.1.2.%1.35.0.0.0.0,1.0.1.%1.35.0.0.0.0,1.1.3.0.0.0.0.0.0", 35,
+        "01", "1.300.1.-3600.0.0" },
     // Taken from a handheld, deleted here, and the deletion sent in a sync whose last message the
     // handheld never received: the next sync the desktop starts sends it again.
     { "H1 adds item #18; D starts with H1; D deletes it; D starts with H1, its last message lost; D "
@@ -393,9 +404,9 @@ TEST_F(SyncModelTest, TheBrewersExpectationsHoldAtRandom)
 
 TEST_F(SyncModelTest, TheShortestSequencesFoundHold)
 {
-    const std::optional<Settings> settings = Settings::fromCode(QStringLiteral("1.300.2.0.0.0"));
-    ASSERT_TRUE(settings);
     for (const Sequence &sequence : kSequences) {
+        const std::optional<Settings> settings = Settings::fromCode(QString::fromLatin1(sequence.settings));
+        ASSERT_TRUE(settings) << sequence.settings;
         for (int kind = 0; kind < BRWSyncDataStore::kLibraryCount; ++kind) {
             SCOPED_TRACE(std::string(sequence.what) + ", library " + std::to_string(kind));
             std::optional<std::vector<Step>> steps

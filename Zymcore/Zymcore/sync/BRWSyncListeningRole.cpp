@@ -278,6 +278,8 @@ Value BRWSyncListeningRole::adoptResult(
             adopted.set(uuid, mine);
             if (m_host.baseline().keptOverPartner(kind, uuid))
                 report(SyncVocabulary::keptChangeGivenReport(kind, mine));
+            else
+                noteChangeTakenAsPresented(kind, uuid, mine, theirs);
         } else if (!keepOwn(kind, uuid, mine, theirs))
             adopted.set(uuid, theirs);
         else {
@@ -345,6 +347,23 @@ void BRWSyncListeningRole::noteChangeTaken(
         return;
     }
     if (!since.isRecorded(kind, uuid)
+        || !since.changedSince(kind, uuid, BRWSyncPayloads::dateLastModified(mine)))
+        return;
+    report(SyncVocabulary::partnersRuleReport(
+        SyncVocabulary::PartnersRule::TakesChangeOverOwn, SyncVocabulary::kindItemDescription(kind, mine)));
+}
+
+void BRWSyncListeningRole::noteChangeTakenAsPresented(
+    const QString &kind, const QString &uuid, const Value &mine, const Value &theirs)
+{
+    // A change made here, offered dated a moment after the copy the partner held (so that a later
+    // change there stays there), and taken in this exchange: as with the copy of its own date
+    // (noteChangeTaken), the result does not tell whether the partner held that copy still, or
+    // deleted it since (its rule takes such a copy for one made after its last exchange when its
+    // clock runs behind, or that exchange never ended there), or changed it dated before.
+    const BRWSyncBaseline &since = m_host.baseline();
+    if (!BRWSyncBaseline::sameOfferedDate(BRWSyncPayloads::dateLastModified(theirs), m_presented[kind][uuid])
+        || !since.isRecorded(kind, uuid)
         || !since.changedSince(kind, uuid, BRWSyncPayloads::dateLastModified(mine)))
         return;
     report(SyncVocabulary::partnersRuleReport(
