@@ -228,6 +228,19 @@ const Sequence kSequences[] = {
         "1.1.0.%1.47.0.0.0.0,1.1.0.%1.48.0.0.0.0,1.1.3.0.0.0.0.0.0,1.0.1.%1.47.0.0.0.0,1.0.1.%1.48.0.0.0.0,"
         "1.1.3.0.0.0.1.1.5,1.1.1.%1.47.0.0.0.0,1.1.3.0.0.0.1.0.0",
         47, "01" },
+    // Deleted here, the deletion sent in a sync whose last message the handheld never received,
+    // then changed there: the change is kept whoever starts, and the log said nothing of the
+    // deletion it undoes.
+    { "D adds item #6; D starts with H1; D deletes it; D starts with H1, its last message lost; H1 edits "
+      "it; D starts with H1",
+        "1.0.0.%1.6.0.0.0.0,1.1.3.0.0.0.1.0.0,1.0.2.%1.6.0.0.0.0,1.1.3.0.0.0.1.1.16,1.1.1.%1.6.0.0.0.0,"
+        "1.1.3.0.0.0.1.0.0",
+        6, "01" },
+    { "D adds item #6; D starts with H1; D deletes it; D starts with H1, its last message lost; H1 edits "
+      "it; H1 starts",
+        "1.0.0.%1.6.0.0.0.0,1.1.3.0.0.0.1.0.0,1.0.2.%1.6.0.0.0.0,1.1.3.0.0.0.1.1.16,1.1.1.%1.6.0.0.0.0,"
+        "1.1.3.0.0.0.0.0.0",
+        6, "01" },
     // Made here and given to a handheld whose clock runs behind, deleted there, then changed here:
     // the handheld's rule takes the change, offered dated a moment after the copy it held, for one
     // made after its last sync, and its deletion is undone without a word when it starts.

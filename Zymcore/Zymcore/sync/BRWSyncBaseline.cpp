@@ -299,9 +299,11 @@ void BRWSyncBaseline::checkDelivery(const Value &partner, const QStringList &kin
             const Value now = partner[kind][uuid];
             const Value before = sent["Held"];
             // A deletion sent: a partner that still holds the copy it held then never kept it, and
-            // the record holds that copy again, so that the deletion goes once more.
+            // the record holds that copy again, so that the deletion goes once more. A library item
+            // or group it holds in another copy it never deleted either, and changed since: the
+            // record held before tells the two changes apart, and the change stays, named.
             if (!sent["Sent"].isDate()) {
-                if (same(now, before))
+                if (same(now, before) || (now.isDate() && before.isDate() && !isRecipeKind(kind)))
                     entries.set(uuid, before);
                 continue;
             }
