@@ -228,6 +228,13 @@ const Sequence kSequences[] = {
         "1.1.0.%1.47.0.0.0.0,1.1.0.%1.48.0.0.0.0,1.1.3.0.0.0.0.0.0,1.0.1.%1.47.0.0.0.0,1.0.1.%1.48.0.0.0.0,"
         "1.1.3.0.0.0.1.1.5,1.1.1.%1.47.0.0.0.0,1.1.3.0.0.0.1.0.0",
         47, "01" },
+    // Changed on both sides, the change made here kept in a sync whose last message the handheld
+    // never received: given again at the next, which said nothing of the handheld's change.
+    { "D adds item #19; H1 starts; H1 edits it; D edits it; D starts with H1, its last message lost; D "
+      "starts with H1",
+        "1.0.0.%1.19.0.0.0.0,1.1.3.0.0.0.0.0.0,1.1.1.%1.19.0.0.0.0,1.0.1.%1.19.0.0.0.0,1.1.3.0.0.0.1.1.38,"
+        "1.1.3.0.0.0.1.0.0",
+        19, "01" },
     // Deleted here, the deletion sent in a sync whose last message the handheld never received,
     // then changed there: the change is kept whoever starts, and the log said nothing of the
     // deletion it undoes.

@@ -324,6 +324,10 @@ void BRWSyncBaseline::checkDelivery(const Value &partner, const QStringList &kin
             }
             if (!now.isDate() && m_delivery == Delivery::Unknown)
                 unconfirmed.set(uuid, true);
+            // What that exchange said of a library item or group it changed there never reached
+            // the partner: it is said again as this side's copy goes once more.
+            if (m_delivery == Delivery::NotDelivered && same(now, before) && !isRecipeKind(kind))
+                setEntry(m_givenAgain, kind, uuid, true);
             if (before.isDate())
                 entries.set(uuid, before);
             else
@@ -405,6 +409,7 @@ void BRWSyncBaseline::distrust()
     m_removedThere = Value();
     m_keptOver = Value();
     m_changedOverGiven = Value::dictionary();
+    m_givenAgain = Value::dictionary();
     m_lastSync = SyncVocabulary::distantPast();
     m_lastExchangeEnded = false;
 }

@@ -137,6 +137,10 @@ public:
     // partner's change goes as a later one, and the log says what it may have replaced. Identity
     // -> true.
     Value changedOverGivenOf(const QString &kind) const { return m_changedOverGiven[kind]; }
+    // Of a kind, the library items and groups given in an exchange the check above found did not
+    // reach the partner, which still holds the copy it held before: this side's copy goes again.
+    // Identity -> true.
+    Value givenAgainOf(const QString &kind) const { return m_givenAgain[kind]; }
     // The record cannot be relied on (what the partner may lack could not be read): the
     // exchange goes as a first one, which deletes nothing.
     void distrust();
@@ -231,4 +235,5 @@ private:
     Delivery m_delivery = Delivery::Unknown;
     Value m_unconfirmed = Value::dictionary(); // kind -> uuid -> true
     Value m_changedOverGiven = Value::dictionary(); // kind -> uuid -> true
+    Value m_givenAgain = Value::dictionary(); // kind -> uuid -> true
 };

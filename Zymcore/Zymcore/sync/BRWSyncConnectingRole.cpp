@@ -294,9 +294,14 @@ void BRWSyncConnectingRole::reportKeptChangeGiven(
 void BRWSyncConnectingRole::reportChangeOverUnconfirmed(
     const QString &kind, const Value &merged, const Value &received)
 {
-    for (const auto &[uuid, mark] : m_host.baseline().changedOverGivenOf(kind).map())
+    const BRWSyncBaseline &since = m_host.baseline();
+    for (const auto &[uuid, mark] : since.changedOverGivenOf(kind).map())
         if (received[uuid].isDictionary() && Safety::equalAsCoded(merged[uuid], received[uuid]))
             m_host.report(SyncVocabulary::changeOverUnconfirmedReport(kind, received[uuid]));
+    for (const auto &[uuid, mark] : since.givenAgainOf(kind).map())
+        if (merged[uuid].isDictionary() && received[uuid].isDictionary()
+            && !Safety::equalAsCoded(merged[uuid], received[uuid]))
+            m_host.report(SyncVocabulary::givenAfterUndeliveredReport(kind, received[uuid]));
 }
 
 void BRWSyncConnectingRole::fileReplacementAckReceived(int tag)

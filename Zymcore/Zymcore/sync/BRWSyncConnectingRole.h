@@ -95,7 +95,8 @@ private:
     void reportKeptChangeGiven(const QString &kind, const Value &sent, const Value &received);
     // Names each item the partner changed since this side gave it its own change, not knowing
     // whether that exchange reached it, where the merge takes the partner's copy
-    // (BRWSyncBaseline::changedOverGivenOf).
+    // (BRWSyncBaseline::changedOverGivenOf); and each this side's copy of which goes again after
+    // an exchange that did not reach the partner (BRWSyncBaseline::givenAgainOf).
     void reportChangeOverUnconfirmed(const QString &kind, const Value &merged, const Value &received);
     // The entries of a file that stay as they are on both sides because the partner's copy was
     // left out for its date: this side's own copies (`here`) and the partner's (`there`). They are

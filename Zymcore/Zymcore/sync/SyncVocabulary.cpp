@@ -291,6 +291,15 @@ QString SyncVocabulary::changeOverUnconfirmedReport(const QString &kind, const V
         .arg(kindItemDescription(kind, theirs));
 }
 
+QString SyncVocabulary::givenAfterUndeliveredReport(const QString &kind, const Value &theirs)
+{
+    return Localized_String(
+        QStringLiteral("The last sync did not reach the other device, which still holds %1 as it was before "
+                       "that sync: what that sync said of it holds again, and this computer's copy is given "
+                       "to it again."))
+        .arg(kindItemDescription(kind, theirs));
+}
+
 QString SyncVocabulary::deletionUndoneReport(
     const QString &kind, const Value &item, bool deletedHere, bool forABatch)
 {

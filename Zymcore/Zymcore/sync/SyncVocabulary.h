@@ -84,6 +84,9 @@ public:
     // The other device's change of an item goes over this side's, given to it at the last sync
     // not knowing whether that sync reached it (BRWSyncBaseline::changedOverGivenOf).
     static QString changeOverUnconfirmedReport(const QString &kind, const Value &theirs);
+    // This side's copy of an item goes again to the other device, which the last sync that gave it
+    // did not reach (BRWSyncBaseline::givenAgainOf); named by the other device's copy.
+    static QString givenAfterUndeliveredReport(const QString &kind, const Value &theirs);
     // The log line of an item one side deleted and the other changed since the last exchange,
     // kept with the change; forABatch when the kept recipe itself is the copy of that exchange and
     // only a batch of it was made or changed since.
