@@ -257,6 +257,13 @@ const Sequence kSequences[] = {
     { "D adds item #35; H1 starts; H1 deletes it; D edits it; H1 starts (its clock an hour behind)",
         "1.0.0.%1.35.0.0.0.0,1.1.3.0.0.0.0.0.0,1.1.2.%1.35.0.0.0.0,1.0.1.%1.35.0.0.0.0,1.1.3.0.0.0.0.0.0", 35,
         "01", "1.300.1.-3600.0.0" },
+    // Edited on one handheld, deleted on the other and here, and back here from the first: the
+    // second, its clock behind, takes this computer's copy back at the next sync it starts.
+    { "D adds item #25; H1 starts; H2 starts; H1 edits it; H2 deletes it; D deletes it; D starts with "
+      "H2; H1 starts; H2 starts (its clock 30 s behind)",
+        "1.0.0.%1.25.0.0.0.0,1.1.3.0.0.0.0.0.0,1.2.3.0.0.0.0.0.0,1.1.1.%1.25.0.0.0.0,1.2.2.%1.25.0.0.0.0,"
+        "1.0.2.%1.25.0.0.0.0,1.2.3.0.0.0.1.0.0,1.1.3.0.0.0.0.0.0,1.2.3.0.0.0.0.0.0",
+        25, "012", "1.300.2.0.-30.0" },
     // Taken from a handheld, deleted here, and the deletion sent in a sync whose last message the
     // handheld never received: the next sync the desktop starts sends it again.
     { "H1 adds item #18; D starts with H1; D deletes it; D starts with H1, its last message lost; D "

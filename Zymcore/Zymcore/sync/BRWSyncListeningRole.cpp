@@ -341,9 +341,14 @@ void BRWSyncListeningRole::noteChangeTaken(
         return;
     // One the partner deleted at an exchange before, kept here then, which its rule now takes
     // back for a change made here since the last exchange.
-    if (since.removedThere(kind, uuid)
-        && BRWSyncPayloads::isLater(BRWSyncPayloads::dateLastModified(mine), since.lastSync())) {
-        report(SyncVocabulary::deletionUndoneReport(kind, mine, false));
+    // Its rule takes back what it deleted for a copy dated after its own last exchange, also one
+    // that came here from another device dated before this side's, or unchanged here (its clock
+    // behind, or that exchange not ended there).
+    if (since.removedThere(kind, uuid)) {
+        if (BRWSyncPayloads::isLater(BRWSyncPayloads::dateLastModified(mine), since.lastSync()))
+            report(SyncVocabulary::deletionUndoneReport(kind, mine, false));
+        else
+            report(SyncVocabulary::deletionTakenBackReport(kind, mine));
         return;
     }
     if (!since.isRecorded(kind, uuid)

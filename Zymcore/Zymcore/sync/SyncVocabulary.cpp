@@ -300,6 +300,15 @@ QString SyncVocabulary::givenAfterUndeliveredReport(const QString &kind, const V
         .arg(kindItemDescription(kind, theirs));
 }
 
+QString SyncVocabulary::deletionTakenBackReport(const QString &kind, const Value &mine)
+{
+    return Localized_String(
+        QStringLiteral(
+            "The other device deleted %1 after it last held it, and its own rules, which go by the "
+            "dates, take this computer's copy of it back: it is on both again."))
+        .arg(kindItemDescription(kind, mine));
+}
+
 QString SyncVocabulary::deletionUndoneReport(
     const QString &kind, const Value &item, bool deletedHere, bool forABatch)
 {

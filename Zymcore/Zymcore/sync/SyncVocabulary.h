@@ -87,6 +87,9 @@ public:
     // This side's copy of an item goes again to the other device, which the last sync that gave it
     // did not reach (BRWSyncBaseline::givenAgainOf); named by the other device's copy.
     static QString givenAfterUndeliveredReport(const QString &kind, const Value &theirs);
+    // The other device, which deleted an item after it last held it, takes this side's copy of it
+    // back by its own rules in a sync it starts.
+    static QString deletionTakenBackReport(const QString &kind, const Value &mine);
     // The log line of an item one side deleted and the other changed since the last exchange,
     // kept with the change; forABatch when the kept recipe itself is the copy of that exchange and
     // only a batch of it was made or changed since.
