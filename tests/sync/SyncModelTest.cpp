@@ -179,14 +179,16 @@ const char *const kFixedDays[] = {
     "1.1.3.0.0.0.0.0.35,1.1.3.0.0.0.0.0.39",
 };
 
-// Shortest sequences the random days found, two handhelds with clocks together and no fault,
-// each replayed for every kind of library item ("%1"): it shows no violation, and every side
-// named in `holders` (0 the desktop, 1 and 2 the handhelds) holds `item` at the end.
+// Shortest sequences the random days found, two handhelds with clocks together and no fault
+// unless `settings` says otherwise, each replayed for every kind of library item ("%1"): it shows
+// no violation, and every side named in `holders` (0 the desktop, 1 and 2 the handhelds) holds
+// `item` at the end.
 struct Sequence {
     const char *what;
     const char *steps; // as a report gives them
     int item;
     const char *holders;
+    const char *settings = "1.300.2.0.0.0"; // as a report gives them
 };
 const Sequence kSequences[] = {
     // Changed on one handheld, deleted on the other before that one starts: kept here and named,
@@ -227,6 +229,71 @@ const Sequence kSequences[] = {
         "1.1.3.0.0.0.0.0.16,1.0.0.%1.25.0.0.0.0,1.2.3.0.0.0.1.0.10,1.2.1.%1.25.0.0.0.0,1.1.3.0.0.0.0.0.21,"
         "1.2.3.0.0.0.1.0.13,1.1.3.0.0.0.0.0.38",
         0, "" },
+    // Changed on both sides, each keeping its own change, then deleted here: the handheld's own
+    // change goes with the deletion, whoever starts, and the log said nothing of it.
+    { "H1 adds item #21; H1 starts; H1 edits it; D edits it; H1 starts; D deletes it; D starts with H1",
+        "1.1.0.%1.21.0.0.0.0,1.1.3.0.0.0.0.0.0,1.1.1.%1.21.0.0.0.0,1.0.1.%1.21.0.0.0.0,1.1.3.0.0.0.0.0.0,"
+        "1.0.2.%1.21.0.0.0.0,1.1.3.0.0.0.1.0.0",
+        0, "" },
+    { "H1 adds item #21; H1 starts; H1 edits it; D edits it; H1 starts; D deletes it; H1 starts",
+        "1.1.0.%1.21.0.0.0.0,1.1.3.0.0.0.0.0.0,1.1.1.%1.21.0.0.0.0,1.0.1.%1.21.0.0.0.0,1.1.3.0.0.0.0.0.0,"
+        "1.0.2.%1.21.0.0.0.0,1.1.3.0.0.0.0.0.0",
+        0, "" },
+    // Changed here and given in a sync whose last message the handheld never received, then
+    // changed there: the handheld's change is kept, whoever starts, and the log said nothing of
+    // the change made here that it may replace; with a second item that tells the sync did not
+    // reach it, both changed the first.
+    { "H1 adds item #47; H1 starts; D edits it; D starts with H1, its last message lost; H1 edits it; "
+      "H1 starts",
+        "1.1.0.%1.47.0.0.0.0,1.1.3.0.0.0.0.0.0,1.0.1.%1.47.0.0.0.0,1.1.3.0.0.0.1.1.5,1.1.1.%1.47.0.0.0.0,"
+        "1.1.3.0.0.0.0.0.0",
+        47, "01" },
+    { "H1 adds item #47; H1 starts; D edits it; D starts with H1, its last message lost; H1 edits it; "
+      "D starts with H1",
+        "1.1.0.%1.47.0.0.0.0,1.1.3.0.0.0.0.0.0,1.0.1.%1.47.0.0.0.0,1.1.3.0.0.0.1.1.5,1.1.1.%1.47.0.0.0.0,"
+        "1.1.3.0.0.0.1.0.0",
+        47, "01" },
+    { "H1 adds items #47 and #48; H1 starts; D edits both; D starts with H1, its last message lost; H1 "
+      "edits #47; D starts with H1",
+        "1.1.0.%1.47.0.0.0.0,1.1.0.%1.48.0.0.0.0,1.1.3.0.0.0.0.0.0,1.0.1.%1.47.0.0.0.0,1.0.1.%1.48.0.0.0.0,"
+        "1.1.3.0.0.0.1.1.5,1.1.1.%1.47.0.0.0.0,1.1.3.0.0.0.1.0.0",
+        47, "01" },
+    // Changed on both sides, the change made here kept in a sync whose last message the handheld
+    // never received: given again at the next, which said nothing of the handheld's change.
+    { "D adds item #19; H1 starts; H1 edits it; D edits it; D starts with H1, its last message lost; D "
+      "starts with H1",
+        "1.0.0.%1.19.0.0.0.0,1.1.3.0.0.0.0.0.0,1.1.1.%1.19.0.0.0.0,1.0.1.%1.19.0.0.0.0,1.1.3.0.0.0.1.1.38,"
+        "1.1.3.0.0.0.1.0.0",
+        19, "01" },
+    // Deleted here, the deletion sent in a sync whose last message the handheld never received,
+    // then changed there: the change is kept whoever starts, and the log said nothing of the
+    // deletion it undoes.
+    { "D adds item #6; D starts with H1; D deletes it; D starts with H1, its last message lost; H1 edits "
+      "it; D starts with H1",
+        "1.0.0.%1.6.0.0.0.0,1.1.3.0.0.0.1.0.0,1.0.2.%1.6.0.0.0.0,1.1.3.0.0.0.1.1.16,1.1.1.%1.6.0.0.0.0,"
+        "1.1.3.0.0.0.1.0.0",
+        6, "01" },
+    { "D adds item #6; D starts with H1; D deletes it; D starts with H1, its last message lost; H1 edits "
+      "it; H1 starts",
+        "1.0.0.%1.6.0.0.0.0,1.1.3.0.0.0.1.0.0,1.0.2.%1.6.0.0.0.0,1.1.3.0.0.0.1.1.16,1.1.1.%1.6.0.0.0.0,"
+        "1.1.3.0.0.0.0.0.0",
+        6, "01" },
+    // Made here and given to a handheld whose clock runs behind, deleted there, then changed here:
+    // the handheld's rule takes the change, offered dated a moment after the copy it held, for one
+    // made after its last sync, and its deletion is undone without a word when it starts.
+    { "D adds item #35; H1 starts; H1 deletes it; D edits it; H1 starts (its clock 30 s behind)",
+        "1.0.0.%1.35.0.0.0.0,1.1.3.0.0.0.0.0.0,1.1.2.%1.35.0.0.0.0,1.0.1.%1.35.0.0.0.0,1.1.3.0.0.0.0.0.0", 35,
+        "01", "1.300.1.-30.0.0" },
+    { "D adds item #35; H1 starts; H1 deletes it; D edits it; H1 starts (its clock an hour behind)",
+        "1.0.0.%1.35.0.0.0.0,1.1.3.0.0.0.0.0.0,1.1.2.%1.35.0.0.0.0,1.0.1.%1.35.0.0.0.0,1.1.3.0.0.0.0.0.0", 35,
+        "01", "1.300.1.-3600.0.0" },
+    // Edited on one handheld, deleted on the other and here, and back here from the first: the
+    // second, its clock behind, takes this computer's copy back at the next sync it starts.
+    { "D adds item #25; H1 starts; H2 starts; H1 edits it; H2 deletes it; D deletes it; D starts with "
+      "H2; H1 starts; H2 starts (its clock 30 s behind)",
+        "1.0.0.%1.25.0.0.0.0,1.1.3.0.0.0.0.0.0,1.2.3.0.0.0.0.0.0,1.1.1.%1.25.0.0.0.0,1.2.2.%1.25.0.0.0.0,"
+        "1.0.2.%1.25.0.0.0.0,1.2.3.0.0.0.1.0.0,1.1.3.0.0.0.0.0.0,1.2.3.0.0.0.0.0.0",
+        25, "012", "1.300.2.0.-30.0" },
     // Taken from a handheld, deleted here, and the deletion sent in a sync whose last message the
     // handheld never received: the next sync the desktop starts sends it again.
     { "H1 adds item #18; D starts with H1; D deletes it; D starts with H1, its last message lost; D "
@@ -413,9 +480,9 @@ TEST_F(SyncModelTest, TheBrewersExpectationsHoldAtRandom)
 
 TEST_F(SyncModelTest, TheShortestSequencesFoundHold)
 {
-    const std::optional<Settings> settings = Settings::fromCode(QStringLiteral("1.300.2.0.0.0"));
-    ASSERT_TRUE(settings);
     for (const Sequence &sequence : kSequences) {
+        const std::optional<Settings> settings = Settings::fromCode(QString::fromLatin1(sequence.settings));
+        ASSERT_TRUE(settings) << sequence.settings;
         for (int kind = 0; kind < BRWSyncDataStore::kLibraryCount; ++kind) {
             SCOPED_TRACE(std::string(sequence.what) + ", library " + std::to_string(kind));
             std::optional<std::vector<Step>> steps

@@ -304,16 +304,26 @@ void BRWSyncBaseline::checkDelivery(
             const Value now = partner[kind][uuid];
             const Value before = sent["Held"];
             // A deletion sent: a partner that still holds the copy it held then never kept it, and
-            // the record holds that copy again, so that the deletion goes once more.
+            // the record holds that copy again, so that the deletion goes once more. A library item
+            // or group it holds in another copy it never deleted either, and changed since: the
+            // record held before tells the two changes apart, and the change stays, named.
             if (!sent["Sent"].isDate()) {
-                if (same(now, before))
+                if (same(now, before) || (now.isDate() && before.isDate() && !isRecipeKind(kind)))
                     entries.set(uuid, before);
                 continue;
             }
             // A copy that is neither the one sent nor the one held before is the partner's own
-            // change, made after the exchange that gave it this side's copy: the record stands.
+            // change, made after the exchange that gave it this side's copy. Made on the copy sent,
+            // the record stands; on the copy held before (not delivered), both sides changed the
+            // item since the last exchange both ended, which the record held before tells of a
+            // library item or group. Where that is not known, or of a recipe, batch or picture, the
+            // partner's change stands, and the change this side gave is named as replaced.
             if (now.isDate() && !same(now, before) && !same(now, sent["Sent"])) {
-                if (before.isDate())
+                if (!before.isDate())
+                    continue;
+                if (m_delivery == Delivery::NotDelivered && !isRecipeKind(kind))
+                    entries.set(uuid, before);
+                else
                     overtaken.set(uuid, sent["Sent"]);
                 continue;
             }
@@ -403,6 +413,8 @@ void BRWSyncBaseline::distrust()
     m_presented = Value();
     m_removedThere = Value();
     m_keptOver = Value();
+    m_overtaken = Value::dictionary();
+    m_heldBack = Value::dictionary();
     m_lastSync = SyncVocabulary::distantPast();
     m_lastExchangeEnded = false;
 }

@@ -125,6 +125,8 @@ public:
     {
         return m_keptOver[kind][uuid].boolValue();
     }
+    // Of a kind, those kept so: identity -> true.
+    Value keptOverOf(const QString &kind) const { return m_keptOver[kind]; }
     bool removedThere(const QString &kind, const QString &uuid) const
     {
         return hasRecord() && !m_record[kind][uuid].isDate() && m_removedThere[kind][uuid].boolValue();

@@ -278,12 +278,17 @@ void BRWSyncConnectingRole::reportKeptChangeGiven(
     const QString &kind, const Value &sent, const Value &received)
 {
     // Kept here over the partner's change at an earlier sync, and sent now in place of the
-    // partner's own copy.
+    // partner's own copy; or deleted here since, and left out of what is sent, which the partner
+    // makes its own: its own change goes too. (A library not asked for is one the partner did not
+    // change: it still holds its copy.)
     const BRWSyncBaseline &since = m_host.baseline();
-    for (const auto &[uuid, item] : sent.map())
-        if (since.keptOverPartner(kind, uuid) && item.isDictionary()
-            && !Safety::equalAsCoded(item, received[uuid]))
+    for (const auto &[uuid, mark] : since.keptOverOf(kind).map()) {
+        const Value item = sent[uuid];
+        if (item.isDictionary() && !Safety::equalAsCoded(item, received[uuid]))
             m_host.report(SyncVocabulary::keptChangeGivenReport(kind, item));
+        else if (!item.isDictionary() && (!received.isDictionary() || received[uuid].isDictionary()))
+            m_host.report(SyncVocabulary::keptChangeDeletedReport(kind, uuid, received[uuid]));
+    }
 }
 
 void BRWSyncConnectingRole::fileReplacementAckReceived(int tag)
@@ -517,6 +522,7 @@ void BRWSyncConnectingRole::processGroupsList(const MTMessage &message)
     // A group of the partner's left out for its date stays as it is on both sides.
     const LeftAsTheyAre kept = leaveAsTheyAre(leftOut, local, [] { return Value(); });
     const Value merged = mergeDataFile(readable, local, m_host.baseline(), false, BRWSyncBaseline::Groups);
+    reportKeptChangeGiven(BRWSyncBaseline::Groups, merged, readable);
     std::set<QString> deletedRecipes;
     for (const Value &item : m_filesToDelete.items())
         if (item[BRWRecordKeys::Type].intValue() == 0)

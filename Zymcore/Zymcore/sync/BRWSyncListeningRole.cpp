@@ -290,6 +290,8 @@ Value BRWSyncListeningRole::adoptResult(
             adopted.set(uuid, mine);
             if (m_host.baseline().keptOverPartner(kind, uuid))
                 report(SyncVocabulary::keptChangeGivenReport(kind, mine));
+            else
+                noteChangeTakenAsPresented(kind, uuid, mine, theirs);
         } else if (!keepOwn(kind, uuid, mine, theirs))
             adopted.set(uuid, theirs);
         else {
@@ -329,6 +331,11 @@ Value BRWSyncListeningRole::adoptResult(
             report(
                 SyncVocabulary::partnersRuleReport(SyncVocabulary::PartnersRule::DropsOlderCopy, described));
     }
+    // Changed on both sides and each kept its own at an earlier sync, deleted here since: the
+    // partner's result, which it makes its own, goes without it, and its own change with it.
+    for (const auto &[uuid, mark] : m_host.baseline().keptOverOf(kind).map())
+        if (!local.contains(uuid) && !adopted.contains(uuid))
+            report(SyncVocabulary::keptChangeDeletedReport(kind, uuid, Value()));
     return adopted;
 }
 
@@ -343,12 +350,34 @@ void BRWSyncListeningRole::noteChangeTaken(
         return;
     // One the partner deleted at an exchange before, kept here then, which its rule now takes
     // back for a change made here since the last exchange.
-    if (since.removedThere(kind, uuid)
-        && BRWSyncPayloads::isLater(BRWSyncPayloads::dateLastModified(mine), since.lastSync())) {
-        report(SyncVocabulary::deletionUndoneReport(kind, mine, false));
+    // Its rule takes back what it deleted for a copy dated after its own last exchange, also one
+    // that came here from another device dated before this side's, or unchanged here (its clock
+    // behind, or that exchange not ended there).
+    if (since.removedThere(kind, uuid)) {
+        if (BRWSyncPayloads::isLater(BRWSyncPayloads::dateLastModified(mine), since.lastSync()))
+            report(SyncVocabulary::deletionUndoneReport(kind, mine, false));
+        else
+            report(SyncVocabulary::deletionTakenBackReport(kind, mine));
         return;
     }
     if (!since.isRecorded(kind, uuid)
+        || !since.changedSince(kind, uuid, BRWSyncPayloads::dateLastModified(mine)))
+        return;
+    report(SyncVocabulary::partnersRuleReport(
+        SyncVocabulary::PartnersRule::TakesChangeOverOwn, SyncVocabulary::kindItemDescription(kind, mine)));
+}
+
+void BRWSyncListeningRole::noteChangeTakenAsPresented(
+    const QString &kind, const QString &uuid, const Value &mine, const Value &theirs)
+{
+    // A change made here, offered dated a moment after the copy the partner held (so that a later
+    // change there stays there), and taken in this exchange: as with the copy of its own date
+    // (noteChangeTaken), the result does not tell whether the partner held that copy still, or
+    // deleted it since (its rule takes such a copy for one made after its last exchange when its
+    // clock runs behind, or that exchange never ended there), or changed it dated before.
+    const BRWSyncBaseline &since = m_host.baseline();
+    if (!BRWSyncBaseline::sameOfferedDate(BRWSyncPayloads::dateLastModified(theirs), m_presented[kind][uuid])
+        || !since.isRecorded(kind, uuid)
         || !since.changedSince(kind, uuid, BRWSyncPayloads::dateLastModified(mine)))
         return;
     report(SyncVocabulary::partnersRuleReport(

@@ -122,6 +122,9 @@ private:
     // Names an item the partner held at the last exchange whose change made here since its
     // result takes (`mine` null when this side lacks it): a deletion there would not be told.
     void noteChangeTaken(const QString &kind, const QString &uuid, const Value &mine, const Value &theirs);
+    // The same of this side's change taken as it was offered dated otherwise (presentedAfterHeld).
+    void noteChangeTakenAsPresented(
+        const QString &kind, const QString &uuid, const Value &mine, const Value &theirs);
     // Names an item this side keeps against the partner's result (keepOwn) that the partner keeps
     // in its own copy: one deleted here (`mine` null), or changed here only.
     void noteKeptThere(const QString &kind, const QString &uuid, const Value &mine, const Value &theirs);

@@ -272,6 +272,24 @@ QString SyncVocabulary::keptChangeGivenReport(const QString &kind, const Value &
         .arg(kindItemDescription(kind, item));
 }
 
+QString SyncVocabulary::keptChangeDeletedReport(const QString &kind, const QString &uuid, const Value &theirs)
+{
+    const Value item = theirs.isDictionary() ? theirs : Value::dictionary({ { BRWRecordKeys::UUID, uuid } });
+    return Localized_String(
+        QStringLiteral("%1 was deleted on this computer since the last sync, and the other device, which "
+                       "kept its own change of it at an earlier sync, no longer holds it either."))
+        .arg(capitalized(kindItemDescription(kind, item)));
+}
+
+QString SyncVocabulary::deletionTakenBackReport(const QString &kind, const Value &mine)
+{
+    return Localized_String(
+        QStringLiteral(
+            "The other device deleted %1 after it last held it, and its own rules, which go by the "
+            "dates, take this computer's copy of it back: it is on both again."))
+        .arg(kindItemDescription(kind, mine));
+}
+
 QString SyncVocabulary::deletionUndoneReport(
     const QString &kind, const Value &item, bool deletedHere, bool forABatch)
 {

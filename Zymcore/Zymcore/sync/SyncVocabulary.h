@@ -77,6 +77,13 @@ public:
     // The change made here to an item changed on both sides, kept here over the other device's at
     // an earlier sync, has now gone over to it.
     static QString keptChangeGivenReport(const QString &kind, const Value &item);
+    // An item changed on both sides, each keeping its own change at an earlier sync, deleted here
+    // since and gone from the other device too, its own change with it; named by the other
+    // device's copy where this side saw it (`theirs`), else by its identity.
+    static QString keptChangeDeletedReport(const QString &kind, const QString &uuid, const Value &theirs);
+    // The other device, which deleted an item after it last held it, takes this side's copy of it
+    // back by its own rules in a sync it starts.
+    static QString deletionTakenBackReport(const QString &kind, const Value &mine);
     // The log line of an item one side deleted and the other changed since the last exchange,
     // kept with the change; forABatch when the kept recipe itself is the copy of that exchange and
     // only a batch of it was made or changed since.
