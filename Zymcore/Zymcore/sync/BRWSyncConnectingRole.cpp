@@ -262,6 +262,24 @@ Value heldHere(const QString &kind, const QString &uuid, const Value &local)
     return Value();
 }
 
+// The recipes (without their batches) or the batches of a recipe index, identity -> entry, as
+// the libraries' files are keyed.
+Value recipeEntriesByKind(const QString &kind, const Value &index)
+{
+    Value entries = Value::dictionary();
+    for (const auto &[uuid, recipe] : index.map()) {
+        if (kind == BRWSyncBaseline::Recipes) {
+            Value entry = recipe.mutableCopy();
+            entry.remove(BRWRecordKeys::Batches);
+            entries.set(uuid, entry);
+            continue;
+        }
+        for (const Value &batch : recipe[BRWRecordKeys::Batches].items())
+            entries.set(batch[BRWRecordKeys::UUID].toString(), batch);
+    }
+    return entries;
+}
+
 } // namespace
 
 void BRWSyncConnectingRole::reportGivenAgain(const QString &kind, const Value &local)
@@ -405,6 +423,9 @@ void BRWSyncConnectingRole::mergeRecipeIndex(const Value &payload, const Value &
             for (const auto &[kind, copies] : checked->partnerCopies.map())
                 m_partnerCopies.set(kind, copies);
             m_recipeIndex = takeMerged(checked->merged);
+            for (const QString &kind : { BRWSyncBaseline::Recipes, BRWSyncBaseline::Batches })
+                reportKeptChangeGiven(kind, recipeEntriesByKind(kind, m_recipeIndex),
+                    recipeEntriesByKind(kind, *checked->index));
             m_host.sendSyncMessageWithTag(BRWSyncTagMergedRecipeIndex, m_recipeIndex);
         };
     });
