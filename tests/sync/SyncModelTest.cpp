@@ -136,6 +136,11 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "21.200.1.0.0.0;1.1.0.10.23.0.0.0.0,1.1.0.11.39.23.0.0.0,1.1.3.0.0.0.0.0.35,1.1.1.11.39.0.0.0.0,"
         "1.0.1.11.39.0.0.0.0,1.1.3.0.0.0.0.0.23,1.1.3.0.0.0.1.0.35" },
+    // A recipe the handheld deleted, kept here for a batch added to it when the handheld started,
+    // given back without a word at the next sync this computer started.
+    { 0, 0, 0, {}, 0,
+        "54.200.1.0.0.0;1.0.0.10.34.0.0.0.0,1.1.3.0.0.0.1.0.6,1.1.3.0.0.0.1.0.30,1.1.2.10.34.0.0.0.0,"
+        "1.0.0.11.42.34.0.0.0,1.1.3.0.0.0.0.0.38,1.1.3.0.0.0.1.0.35" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a

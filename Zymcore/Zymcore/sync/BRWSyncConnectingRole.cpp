@@ -347,7 +347,14 @@ void BRWSyncConnectingRole::reportConflicts(const Value &conflicts)
             && m_host.baseline().unconfirmed(
                 conflict["Kind"].toString(), conflict[BRWRecordKeys::UUID].toString()))
             continue;
-        const QString text = conflict.contains("DeletedHere")
+        const QString kind = conflict["Kind"].toString();
+        const QString uuid = conflict[BRWRecordKeys::UUID].toString();
+        // Kept here against the partner's deletion at an exchange before, and given again now.
+        const bool givenAgain = conflict.contains("DeletedHere") && !conflict["DeletedHere"].boolValue()
+            && !m_host.baseline().isRecorded(kind, uuid) && m_host.baseline().removedThere(kind, uuid);
+        const QString text = givenAgain
+            ? SyncVocabulary::keptAgainstDeletionGivenReport(kind, conflict["Item"])
+            : conflict.contains("DeletedHere")
             ? SyncVocabulary::deletionUndoneReport(conflict["Kind"].toString(), conflict["Item"],
                 conflict["DeletedHere"].boolValue(), conflict["ForABatch"].boolValue())
             : SyncVocabulary::conflictReport(
