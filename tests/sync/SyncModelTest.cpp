@@ -150,6 +150,27 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "1.300.1.0.0.0;1.0.0.10.8.0.0.0.0,1.1.3.0.0.0.1.0.13,1.0.1.10.8.0.0.0.0,1.1.3.0.0.0.1.1.34,"
         "1.1.1.10.8.0.0.0.0,1.1.3.0.0.0.0.0.8" },
+    // All clocks right, no fault: a batch changed here that the handheld deleted or changed
+    // earlier came back, or replaced its change, without a word when the handheld started; and at
+    // the next sync either side starts, the batch kept here against the handheld's deletion, or
+    // the change kept here over its own, given to it without a word.
+    { 0, 0, 0, {}, 0,
+        "30.200.1.0.0.0;1.0.0.11.14.2.0.0.0,1.1.3.0.0.0.1.0.19,1.0.1.11.14.0.0.0.0,1.1.2.11.14.0.0.0.0,"
+        "1.1.3.0.0.0.0.0.14,1.1.3.0.0.0.1.0.19" },
+    { 0, 0, 0, {}, 0,
+        "30.200.2.0.0.0;1.1.3.0.0.0.0.0.10,1.1.0.11.13.2.0.0.0,1.1.3.0.0.0.1.0.19,1.2.3.0.0.0.1.0.38,"
+        "1.2.1.11.13.0.0.0.0,1.0.1.11.13.0.0.0.0,1.2.3.0.0.0.0.0.14" },
+    { 0, 0, 0, {}, 0,
+        "21.200.1.0.0.0;1.1.0.10.23.0.0.0.0,1.1.0.11.39.23.0.0.0,1.1.3.0.0.0.0.0.35,1.1.1.11.39.0.0.0.0,"
+        "1.0.1.11.39.0.0.0.0,1.1.3.0.0.0.0.0.23,1.1.3.0.0.0.0.0.35" },
+    { 0, 0, 0, {}, 0,
+        "21.200.1.0.0.0;1.1.0.10.23.0.0.0.0,1.1.0.11.39.23.0.0.0,1.1.3.0.0.0.0.0.35,1.1.1.11.39.0.0.0.0,"
+        "1.0.1.11.39.0.0.0.0,1.1.3.0.0.0.0.0.23,1.1.3.0.0.0.1.0.35" },
+    // A recipe the handheld deleted, kept here for a batch added to it when the handheld started,
+    // given back without a word at the next sync this computer started.
+    { 0, 0, 0, {}, 0,
+        "54.200.1.0.0.0;1.0.0.10.34.0.0.0.0,1.1.3.0.0.0.1.0.6,1.1.3.0.0.0.1.0.30,1.1.2.10.34.0.0.0.0,"
+        "1.0.0.11.42.34.0.0.0,1.1.3.0.0.0.0.0.38,1.1.3.0.0.0.1.0.35" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a

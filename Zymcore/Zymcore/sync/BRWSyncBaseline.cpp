@@ -187,12 +187,12 @@ Value BRWSyncBaseline::Amendments::presentedBy(const Value &record, const BRWSyn
             for (const auto &[uuid, mark] : items.map())
                 if (recordStands(kind, uuid))
                     setEntry(keptOver, kind, uuid, true);
-        // A library item or group the partner held at the end of the last exchange and lacks at
-        // the end of this one it deleted, whether this side deleted it too or kept it, or never
-        // received (the record said it held what it may not have, BRWSyncBaseline::checkDelivery);
-        // that stands while it lacks it.
+        // An item the partner held at the end of the last exchange and lacks at the end of this
+        // one it deleted, whether this side deleted it too or kept it, or never received (the
+        // record said it held what it may not have, BRWSyncBaseline::checkDelivery); that stands
+        // while it lacks it. A picture travels with its recipe or batch, which says so.
         for (const auto &[kind, items] : last.m_recordAsKept.map()) {
-            if (kind == Recipes || kind == Batches || kind == Pictures)
+            if (kind == Pictures)
                 continue;
             for (const auto &[uuid, date] : items.map())
                 if (!record[kind][uuid].isDate())

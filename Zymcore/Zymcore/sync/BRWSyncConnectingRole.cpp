@@ -262,6 +262,24 @@ Value heldHere(const QString &kind, const QString &uuid, const Value &local)
     return Value();
 }
 
+// The recipes (without their batches) or the batches of a recipe index, identity -> entry, as
+// the libraries' files are keyed.
+Value recipeEntriesByKind(const QString &kind, const Value &index)
+{
+    Value entries = Value::dictionary();
+    for (const auto &[uuid, recipe] : index.map()) {
+        if (kind == BRWSyncBaseline::Recipes) {
+            Value entry = recipe.mutableCopy();
+            entry.remove(BRWRecordKeys::Batches);
+            entries.set(uuid, entry);
+            continue;
+        }
+        for (const Value &batch : recipe[BRWRecordKeys::Batches].items())
+            entries.set(batch[BRWRecordKeys::UUID].toString(), batch);
+    }
+    return entries;
+}
+
 } // namespace
 
 void BRWSyncConnectingRole::reportGivenAgain(const QString &kind, const Value &local)
@@ -335,7 +353,14 @@ void BRWSyncConnectingRole::reportConflicts(const Value &conflicts)
             && m_host.baseline().unconfirmed(
                 conflict["Kind"].toString(), conflict[BRWRecordKeys::UUID].toString()))
             continue;
-        const QString text = conflict.contains("DeletedHere")
+        const QString kind = conflict["Kind"].toString();
+        const QString uuid = conflict[BRWRecordKeys::UUID].toString();
+        // Kept here against the partner's deletion at an exchange before, and given again now.
+        const bool givenAgain = conflict.contains("DeletedHere") && !conflict["DeletedHere"].boolValue()
+            && !m_host.baseline().isRecorded(kind, uuid) && m_host.baseline().removedThere(kind, uuid);
+        const QString text = givenAgain
+            ? SyncVocabulary::keptAgainstDeletionGivenReport(kind, conflict["Item"])
+            : conflict.contains("DeletedHere")
             ? SyncVocabulary::deletionUndoneReport(conflict["Kind"].toString(), conflict["Item"],
                 conflict["DeletedHere"].boolValue(), conflict["ForABatch"].boolValue())
             : SyncVocabulary::conflictReport(
@@ -411,6 +436,9 @@ void BRWSyncConnectingRole::mergeRecipeIndex(const Value &payload, const Value &
             for (const auto &[kind, copies] : checked->partnerCopies.map())
                 m_partnerCopies.set(kind, copies);
             m_recipeIndex = takeMerged(checked->merged);
+            for (const QString &kind : { BRWSyncBaseline::Recipes, BRWSyncBaseline::Batches })
+                reportKeptChangeGiven(kind, recipeEntriesByKind(kind, m_recipeIndex),
+                    recipeEntriesByKind(kind, *checked->index));
             m_host.sendSyncMessageWithTag(BRWSyncTagMergedRecipeIndex, m_recipeIndex);
         };
     });

@@ -517,22 +517,31 @@ bool newerHere(const QString &kind, const QString &uuid, const Value &entry, con
 }
 
 // The date an entry is sent with so that the partner's rule takes this side's copy: the distant
-// future for what the partner lacks, and for what it holds in an older copy a moment after the date
-// of that copy (on whichever clock stamped it), unless this side's own date is later still.
+// future for what the partner lacks, and for what it holds in an older copy a moment after the
+// latest copy it can hold (the one of the last exchange, or one given since in an exchange it may
+// not have kept), on whichever clock stamped it. A batch never goes with this side's own later
+// date: the partner's rule would then take it over one changed or deleted there since (dated
+// before it, or before the end of the last exchange on its clock), and this side would never
+// learn of either. So dated, the partner takes it over the copy it still holds unchanged, keeps
+// and sends its own change (keepOwn names the two and keeps the later), and names its deletion in
+// its delete list (deletionAllowed keeps this copy and says so). A recipe goes with its own later
+// date: a handheld whose rule dropped the last recipe it holds would refuse to end the exchange.
 Value presentedDate(const QString &kind, const QString &uuid, const Value &entry,
     const BRWSyncBaseline &since, bool partnerLacks)
 {
-    const Value recorded = since.record()[kind][uuid];
-    if (partnerLacks || !recorded.isDate())
-        return SyncVocabulary::distantFuture();
+    Value held = since.record()[kind][uuid];
+    if (partnerLacks || !held.isDate())
+        return since.knowsWhatPartnerHolds() ? SyncVocabulary::distantFuture() : Value();
     if (!newerHere(kind, uuid, entry, since))
         return Value();
-    // A moment the text of a date keeps (microseconds), well within any two stamps of one item.
-    constexpr double kMoment = 0.001;
-    const Value own = BRWSyncPayloads::dateLastModified(entry);
-    return BRWSyncPayloads::isLater(own, Value::date(recorded.dateValue() + kMoment))
-        ? Value()
-        : Value::date(recorded.dateValue() + kMoment);
+    const Value given = since.latestUndelivered(kind, uuid);
+    if (given.isDate() && BRWSyncPayloads::isLater(given, held))
+        held = given;
+    const Value after = Value::date(held.dateValue() + kOfferedMoment);
+    if (kind == BRWSyncBaseline::Recipes
+        && BRWSyncPayloads::isLater(BRWSyncPayloads::dateLastModified(entry), after))
+        return Value();
+    return after;
 }
 
 } // namespace
@@ -540,8 +549,11 @@ Value presentedDate(const QString &kind, const QString &uuid, const Value &entry
 Value BRWSyncListeningRole::presentedRecipeIndex(const Value &index, const BRWSyncBaseline &since)
 {
     // Only a record that knows what the partner holds tells which of this side's copies the
-    // partner lacks or holds older; without one every entry goes with its own date.
-    if (!since.knowsWhatPartnerHolds())
+    // partner lacks; one that may not (the last exchange's end, or what it gave, unconfirmed)
+    // still tells which the partner held then, and those changed here go dated after the copy it
+    // can hold. Without a record, or on a side that goes by the dates alone, every entry goes
+    // with its own date.
+    if (!since.guardsOwnChanges() || !since.lastExchangeEndedHere())
         return index;
     Value presented = index.mutableCopy();
     for (const auto &[uuid, recipe] : index.map()) {
@@ -780,8 +792,12 @@ void BRWSyncListeningRole::receivedRecipeRequestFromMac(const MTMessage &message
         && !since.unconfirmed(BRWSyncBaseline::Pictures, listed->first))
         report(SyncVocabulary::pictureBackReport(listed->second.described));
     if (payload.isDictionary() && listed != m_listedRecipeItems.end()
-        && listed->second.kind != BRWSyncBaseline::Pictures)
+        && listed->second.kind != BRWSyncBaseline::Pictures) {
         m_takenCopies.push_back(listed->second.described);
+        // Kept here over the partner's change at an earlier sync: the partner takes it now.
+        if (since.keptOverPartner(listed->second.kind, listed->first))
+            report(SyncVocabulary::keptChangeGivenReport(listed->second.kind, payload));
+    }
     if (payload.isDictionary() && listed != m_listedRecipeItems.end())
         noteGivenBack(listed->first, listed->second);
     if (payload.isDictionary())

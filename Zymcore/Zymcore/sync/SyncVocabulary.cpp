@@ -434,6 +434,15 @@ QString SyncVocabulary::givenAgainReport(const QString &described)
         .arg(described);
 }
 
+QString SyncVocabulary::keptAgainstDeletionGivenReport(const QString &kind, const Value &item)
+{
+    return Localized_String(
+        QStringLiteral("%1 was on this computer and not on the other device at the end of the last sync. "
+                       "This sync gives it to the other device again: if it is to go, delete it on both "
+                       "devices."))
+        .arg(capitalized(kindItemDescription(kind, item)));
+}
+
 QString SyncVocabulary::givenBackReport(const QString &described)
 {
     return Localized_String(

@@ -123,6 +123,9 @@ public:
     // lacked (this side kept it against the partner's deletion, or the partner never kept it), which
     // the partner now asks for: it goes back there.
     static QString givenBackReport(const QString &described);
+    // The same, given back in an exchange this side merges: the partner deleted it at an exchange
+    // before, and this side kept it then for its change (BRWSyncBaseline::removedThere).
+    static QString keptAgainstDeletionGivenReport(const QString &kind, const Value &item);
     // A recipe or batch the partner asked for although this side has not changed it since the last
     // exchange: the partner changed or deleted its own copy since, dated before this one. With
     // forABatch, a recipe whose batch this side added or changed since: this side's copy goes.
