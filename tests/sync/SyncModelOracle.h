@@ -68,6 +68,7 @@ inline const char *breachName(Breach breach)
 
 // One item as the exchange found it and left it.
 struct ItemCase {
+    int handheld = 1; // the handheld of the exchange
     Held desktopBefore = 0;
     Held handheldBefore = 0;
     bool desktopSawHandhelds = false; // the desktop once held what the handheld holds now
@@ -95,10 +96,14 @@ public:
             return Breach::FalseLine;
         const bool named = !c.lines.isEmpty() || c.namedBefore;
         const Held expected = shown(latest(c));
-        const bool cameBack = latest(c) < 0
-            && ((!holds(c.desktopBefore) && holds(c.desktopAfter))
-                || (!holds(c.handheldBefore) && holds(c.handheldAfter)));
-        if (cameBack && ++m_cameBack[latest(c)] > 1)
+        // Counted on each device: an undoing reaches every device once, the one the deletion was
+        // made on too; a second return to one device is a deletion undone again.
+        bool cameBackAgain = false;
+        if (latest(c) < 0 && !holds(c.desktopBefore) && holds(c.desktopAfter))
+            cameBackAgain = ++m_cameBack[{ latest(c), 0 }] > 1;
+        if (latest(c) < 0 && !holds(c.handheldBefore) && holds(c.handheldAfter))
+            cameBackAgain = ++m_cameBack[{ latest(c), c.handheld }] > 1 || cameBackAgain;
+        if (cameBackAgain)
             return Breach::CameBackAgain;
         if (shown(c.desktopAfter) == expected && shown(c.handheldAfter) == expected) {
             const bool bothChanged = shown(c.desktopBefore) != shown(c.handheldBefore)
@@ -128,8 +133,9 @@ private:
         return false;
     }
 
-    // How many exchanges brought back what each deletion deleted.
-    std::map<Held, int> m_cameBack;
+    // How many exchanges brought back to each device (0 the desktop, 1 and 2 the handhelds) what
+    // each deletion deleted.
+    std::map<std::pair<Held, int>, int> m_cameBack;
 };
 
 } // namespace SyncModel

@@ -597,6 +597,7 @@ void SyncModelRun::exchange(const Step &step, int index, std::vector<Violation> 
         };
         for (const QString &uuid : uuids) {
             ItemCase c;
+            c.handheld = step.side;
             c.desktopBefore = at(desktopBefore, uuid);
             c.handheldBefore = at(handheldBefore, uuid);
             const auto saw = [this](int side, const QString &uuid, Held held) {
