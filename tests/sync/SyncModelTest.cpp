@@ -150,6 +150,13 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "1.300.1.0.0.0;1.0.0.10.8.0.0.0.0,1.1.3.0.0.0.1.0.13,1.0.1.10.8.0.0.0.0,1.1.3.0.0.0.1.1.34,"
         "1.1.1.10.8.0.0.0.0,1.1.3.0.0.0.0.0.8" },
+    // A picture the second handheld deleted, then kept by the first, which had it and added one of
+    // its own: its copy of the recipe, the later, brought the deleted picture back here without a
+    // word at the next sync the desktop started.
+    { 0, 0, 0, {}, 0,
+        "72.200.2.0.0.0;1.2.3.0.0.0.1.0.15,1.2.0.12.27.2.0.0.0,1.2.3.0.0.0.0.0.27,1.2.2.12.27.0.0.0.0,"
+        "1.1.3.0.0.0.0.0.29,1.1.0.12.50.2.0.0.0,1.2.3.0.0.0.1.0.20,1.1.3.0.0.0.0.0.5,1.1.3.0.0.0.0.0.13,"
+        "1.1.3.0.0.0.1.0.13" },
     // All clocks right, no fault: a batch changed here that the handheld deleted or changed
     // earlier came back, or replaced its change, without a word when the handheld started; and at
     // the next sync either side starts, the batch kept here against the handheld's deletion, or

@@ -698,6 +698,17 @@ void BRWSyncListeningRole::adoptMergedRecipeIndex(const Value &index, const std:
             }
         }
     }
+    // A picture deleted here since the last exchange that the partner's merge still lists stays
+    // deleted here, and there: the record keeps it as the partner's, so that the next exchange
+    // tells this deletion from a picture made there.
+    if (since.guardsOwnChanges())
+        for (const QString &uuid : merged)
+            if (!m_listedRecipeItems.count(uuid) && since.isRecorded(BRWSyncBaseline::Pictures, uuid)) {
+                m_host.amendments().partnerHolds(
+                    BRWSyncBaseline::Pictures, uuid, SyncVocabulary::distantPast());
+                noteKeptThere(BRWSyncBaseline::Pictures, uuid, Value(),
+                    Value::dictionary({ { BRWRecordKeys::UUID, uuid } }));
+            }
     m_host.sendSyncMessageWithTag(BRWSyncTagMergedRecipeIndexAck);
 }
 

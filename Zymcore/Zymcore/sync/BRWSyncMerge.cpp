@@ -83,6 +83,7 @@ BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &loc
                 Value chosen = r.mutableCopy();
                 if (isRecipeIndex) {
                     keepNewPictures(result.filesToPush, since, chosen, l);
+                    dropDeletedPictures(result, since, chosen, l);
                     addNeededImages(result, result.filesToPull, chosen, l);
                     result.filesToPull.append(listItem(0, uuid));
                     mergeBatches(result, r[BRWRecordKeys::Batches], l[BRWRecordKeys::Batches], chosen, since);
@@ -93,10 +94,12 @@ BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &loc
                 if (isRecipeIndex) {
                     if (!sameCopy(since, entryKind, uuid, r, l)) {
                         keepNewPictures(result.filesToPull, since, chosen, r);
+                        dropDeletedPictures(result, since, chosen, r);
                         addNeededImages(result, result.filesToPush, chosen, r);
                         result.filesToPush.append(listItem(0, uuid));
                     } else {
                         shareNewPictures(result, since, chosen, r);
+                        dropDeletedPictures(result, since, chosen, r);
                     }
                     mergeBatches(result, r[BRWRecordKeys::Batches], l[BRWRecordKeys::Batches], chosen, since);
                 }
@@ -230,6 +233,28 @@ void BRWSyncMerge::shareNewPictures(
         if (!listHolds(theirs, image) && BRWSyncPayloads::isCanonicalUUID(image)
             && !since.isRecorded(BRWSyncBaseline::Pictures, image.toString()))
             result.filesToPush.append(listItem(2, image.toString()));
+}
+
+void BRWSyncMerge::dropDeletedPictures(
+    Result &result, const BRWSyncBaseline &since, Value &chosen, const Value &other)
+{
+    if (!since.hasRecord() || !chosen[BRWRecordKeys::Images].isArray())
+        return;
+    const Value theirs
+        = other[BRWRecordKeys::Images].isArray() ? other[BRWRecordKeys::Images] : Value::array();
+    Value kept = Value::array();
+    bool dropped = false;
+    for (const Value &image : chosen[BRWRecordKeys::Images].items()) {
+        if (BRWSyncPayloads::isCanonicalUUID(image) && !listHolds(theirs, image)
+            && since.isRecorded(BRWSyncBaseline::Pictures, image.toString())) {
+            result.filesToDelete.append(listItem(2, image.toString()));
+            dropped = true;
+            continue;
+        }
+        kept.append(image);
+    }
+    if (dropped)
+        chosen.set(BRWRecordKeys::Images, kept);
 }
 
 void BRWSyncMerge::addNeededImages(Result &result, Value list, const Value &newItem, const Value &oldItem)

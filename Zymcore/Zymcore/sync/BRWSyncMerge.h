@@ -78,6 +78,11 @@ private:
     static void keepNewPictures(Value list, const BRWSyncBaseline &since, Value &chosen, const Value &other);
     static void shareNewPictures(
         Result &result, const BRWSyncBaseline &since, Value &chosen, const Value &other);
+    // A picture both copies held at the last finished exchange that the other copy lacks was
+    // deleted on that side since (a picture never changes in place, and its deletion need not
+    // re-date its recipe or batch): it leaves the chosen copy and goes on the delete list.
+    static void dropDeletedPictures(
+        Result &result, const BRWSyncBaseline &since, Value &chosen, const Value &other);
     static void addNeededImages(Result &result, Value list, const Value &newItem, const Value &oldItem);
     static void noteDeletionUndone(Result &result, const BRWSyncBaseline &since, const QString &kind,
         const QString &uuid, const Value &kept, bool deletedHere, bool forABatch = false);
