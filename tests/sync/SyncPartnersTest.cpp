@@ -3,6 +3,7 @@
 // its own, moved there from an earlier version's record, and goes when the partner's record goes.
 #include "platform/DefaultsFiles.h"
 #include "platform/UserDefaults.h"
+#include "sync/BRWSyncBaseline.h"
 #include "sync/BRWSyncPartners.h"
 
 #include <QFile>
@@ -113,6 +114,26 @@ TEST_F(SyncPartners, WhatThePartnerMayLackGoesWithItsRecord)
     BRWSyncPartners::removeRecord(partnerInfo());
     EXPECT_TRUE(BRWSyncPartners::undelivered(partnerInfo()).isNull());
     EXPECT_TRUE(itemsOnDisk("SyncUndelivered-" + kID).isNull());
+}
+
+// What an exchange had the partner delete is on the list too, though the record no longer names
+// it: the list still reads beside a record that names fewer items than the partner deleted.
+TEST_F(SyncPartners, DeletionsSentStayWithinWhatTheRecordReads)
+{
+    Value records = BRWSyncPartners::loadRecords();
+    BRWSyncPartners::addRecord(records, partnerInfo());
+    BRWSyncPartners::storeRecords(records);
+    const Value record
+        = Value::dictionary({ { "Hops", Value::dictionary({ { "H1", Value::date(1000.5) } }) } });
+    const Value partner = Value::dictionary({ { "Hops",
+        Value::dictionary({ { "H1", Value::date(1000.5) }, { "H2", Value::date(900.5) },
+            { "H3", Value::date(900.5) } }) } });
+    BRWSyncPartners::setItemsAtLastSync(partnerInfo(), record);
+    BRWSyncPartners::setUndelivered(
+        partnerInfo(), BRWSyncBaseline::undeliveredBy(record, partner, BRWSyncBaseline()));
+    const Value kept = BRWSyncPartners::undelivered(partnerInfo());
+    ASSERT_TRUE(kept.isDictionary());
+    EXPECT_EQ(BRWSyncBaseline::entryCount(kept), 1);
 }
 
 // An exchange under way is noted on the disk until its end is kept: the next exchange learns

@@ -460,11 +460,21 @@ Value BRWSyncBaseline::undeliveredBy(const Value &record, const Value &partner, 
                 entry.set("Held", before);
             sent.set(uuid, entry);
         }
-        // What the partner held that the record lacks went to it as a deletion, which it keeps on
-        // the last message too.
+        if (!sent.isEmpty())
+            undelivered.set(kind, sent);
+    }
+    // What the partner held that the record lacks went to it as a deletion, which it keeps on the
+    // last message too. The list is read only as long as it names no more items than the record
+    // does (BRWSyncPartners::undelivered): beyond that, a deletion is left to the partner's copies
+    // and the merge, as before such deletions were listed.
+    qsizetype room = entryCount(record) - entryCount(undelivered);
+    for (const auto &[kind, held] : partner.map()) {
+        Value sent = undelivered[kind].isDictionary() ? undelivered[kind].mutableCopy() : Value::dictionary();
         for (const auto &[uuid, before] : held.map())
-            if (before.isDate() && !record[kind][uuid].isDate())
+            if (room > 0 && before.isDate() && !record[kind][uuid].isDate()) {
                 sent.set(uuid, Value::dictionary({ { "Held", before } }));
+                --room;
+            }
         if (!sent.isEmpty())
             undelivered.set(kind, sent);
     }
