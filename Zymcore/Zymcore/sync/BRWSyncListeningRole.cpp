@@ -158,8 +158,26 @@ Value presentedAfterHeld(
     return Value::date(held.dateValue() + kOfferedMoment);
 }
 
+// The date a library item or group unchanged here since the last exchange is offered with, or null
+// for its own, when that exchange may not have reached the partner and gave it this side's copy
+// dated otherwise (presentedAfterHeld, presentedNow): the partner holds that copy or the one it
+// held before, never one of this side's own date, which (stamped on a clock ahead of the
+// partner's, or another device's) would go over a change made there since. A moment after the
+// later of the two: the partner takes it over either, and keeps a change of its own.
+Value presentedAfterGiven(
+    const QString &kind, const QString &uuid, const Value &date, const BRWSyncBaseline &since)
+{
+    const Value given = since.presentedDate(kind, uuid);
+    const Value before = since.heldBefore(kind, uuid);
+    if (!since.guardsOwnChanges() || !given.isDate() || !before.isDate()
+        || !since.isRecordedCopy(kind, uuid, date))
+        return Value();
+    const Value latest = BRWSyncPayloads::isLater(given, before) ? given : before;
+    return Value::date(latest.dateValue() + kOfferedMoment);
+}
+
 // `presented` gets identity -> date of each item offered with a date not its own (presentedNow,
-// presentedAfterHeld).
+// presentedAfterHeld, presentedAfterGiven).
 Value offeredForMerge(
     const QString &kind, const Value &entries, const BRWSyncBaseline &since, Value &presented)
 {
@@ -178,6 +196,8 @@ Value offeredForMerge(
         Value date = presentedNow(kind, uuid, own, since);
         if (!date.isDate())
             date = presentedAfterHeld(kind, uuid, own, since);
+        if (!date.isDate())
+            date = presentedAfterGiven(kind, uuid, own, since);
         if (date.isDate())
             presented.set(uuid, date);
         // One given in an exchange that may not have reached the partner, which the record says it
@@ -284,9 +304,14 @@ Value BRWSyncListeningRole::adoptResult(
     for (const auto &[uuid, theirs] : result.map()) {
         const Value mine = local[uuid];
         noteChangeTaken(kind, uuid, mine, theirs);
-        if (mine.isDictionary() && isOfferedUnchanged(theirs))
+        if (mine.isDictionary() && isOfferedUnchanged(theirs)) {
             adopted.set(uuid, mine); // this side's unchanged copy, as it was offered
-        else if (mine.isDictionary() && heldAsPresented(kind, uuid, mine, theirs)) {
+            // The partner lacked it and took it so dated (offeredUnchangedDate): the next
+            // exchanges take that copy for this one, not for a change made there, which this side
+            // would adopt with the distant past for its date.
+            if (m_host.baseline().guardsOwnChanges())
+                m_host.amendments().partnerHoldsPresented(kind, uuid, offeredUnchangedDate());
+        } else if (mine.isDictionary() && heldAsPresented(kind, uuid, mine, theirs)) {
             adopted.set(uuid, mine);
             if (m_host.baseline().keptOverPartner(kind, uuid))
                 report(SyncVocabulary::keptChangeGivenReport(kind, mine));
