@@ -373,6 +373,11 @@ const Sequence kSequences[] = {
         "1.1.0.%1.26.0.0.0.0,1.1.3.0.0.0.1.1.0,1.2.3.0.0.0.1.0.0,1.1.3.0.0.0.0.0.0,1.1.1.%1.26.0.0.0.0,"
         "1.1.3.0.0.0.1.1.0,1.2.3.0.0.0.1.0.0,1.2.2.%1.26.0.0.0.0,1.2.3.0.0.0.0.0.0",
         0, "" },
+    // Made on a handheld that has finished no sync, the sync the desktop started to take it lost its
+    // last message, then deleted there: the handheld's rule, which deletes nothing in what it counts
+    // as its first sync, took it back from the desktop's offer without a word when it started.
+    { "H1 adds item #14; D starts with H1, its last message lost; H1 deletes it; H1 starts",
+        "1.1.0.%1.14.0.0.0.0,1.1.3.0.0.0.1.1.0,1.1.2.%1.14.0.0.0.0,1.1.3.0.0.0.0.0.0", 14, "01" },
 };
 
 // The sanitizer build runs each day's first half (the same steps: a day is drawn step by step).

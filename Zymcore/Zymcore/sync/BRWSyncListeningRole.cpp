@@ -176,6 +176,17 @@ Value presentedAfterGiven(
     return Value::date(latest.dateValue() + kOfferedMoment);
 }
 
+// Identity -> true of the entries the partner surely held at the end of the last exchange: the
+// record holds them, and none was given in an exchange that may not have reached it.
+Value heldThereOf(const QString &kind, const Value &entries, const BRWSyncBaseline &since)
+{
+    Value held = Value::dictionary();
+    for (const auto &[uuid, item] : entries.map())
+        if (since.isRecorded(kind, uuid) && !since.latestUndelivered(kind, uuid).isDate())
+            held.set(uuid, true);
+    return held;
+}
+
 // `presented` gets identity -> date of each item offered with a date not its own (presentedNow,
 // presentedAfterHeld, presentedAfterGiven).
 Value offeredForMerge(
@@ -247,6 +258,7 @@ void BRWSyncListeningRole::sendLibrary(int tag)
         m_offeredLibrary[k]->insert(uuid);
     const QString kind = SyncVocabulary::libraryIndexKey(k);
     m_ownCopies.set(kind, BRWSyncBaseline::entriesOf(library));
+    m_heldThere.set(kind, heldThereOf(kind, library, m_host.baseline()));
     Value presented;
     const Value offered = offeredForMerge(kind, library, m_host.baseline(), presented);
     m_presented.set(kind, presented);
@@ -309,8 +321,14 @@ Value BRWSyncListeningRole::adoptResult(
             // The partner lacked it and took it so dated (offeredUnchangedDate): the next
             // exchanges take that copy for this one, not for a change made there, which this side
             // would adopt with the distant past for its date.
-            if (m_host.baseline().guardsOwnChanges())
+            if (m_host.baseline().guardsOwnChanges()) {
                 m_host.amendments().partnerHoldsPresented(kind, uuid, offeredUnchangedDate());
+                // Held there for certain at the last exchange, and lacked there now: deleted.
+                if (m_heldThere[kind][uuid].boolValue())
+                    report(
+                        SyncVocabulary::partnersRuleReport(SyncVocabulary::PartnersRule::TakesBackInFirstSync,
+                            SyncVocabulary::kindItemDescription(kind, mine)));
+            }
         } else if (mine.isDictionary() && heldAsPresented(kind, uuid, mine, theirs)) {
             adopted.set(uuid, mine);
             if (m_host.baseline().keptOverPartner(kind, uuid))
@@ -1089,6 +1107,8 @@ void BRWSyncListeningRole::sendGroups()
     for (const auto &[uuid, group] : offered.map())
         m_offeredGroups.insert(uuid);
     m_ownCopies.set(BRWSyncBaseline::Groups, BRWSyncBaseline::entriesOf(offered));
+    m_heldThere.set(
+        BRWSyncBaseline::Groups, heldThereOf(BRWSyncBaseline::Groups, offered, m_host.baseline()));
     Value presented;
     const Value dated = offeredForMerge(BRWSyncBaseline::Groups, offered, m_host.baseline(), presented);
     m_presented.set(BRWSyncBaseline::Groups, presented);

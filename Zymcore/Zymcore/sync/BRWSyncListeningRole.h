@@ -173,6 +173,9 @@ private:
     std::optional<std::set<QString>> m_libraryAndGroupIdentities;
     // Of each library and the groups, identity -> the date an item the partner lacked was offered with.
     Value m_presented = Value::dictionary();
+    // Of each library and the groups, identity -> true of what the partner surely held at the end
+    // of the last exchange: the record holds it, and no exchange since gave it.
+    Value m_heldThere = Value::dictionary();
     std::map<QString, Listed> m_listedRecipeItems;
     // The recipes and batches whose copy the partner asked for, as the brewer knows them.
     QStringList m_takenCopies;
