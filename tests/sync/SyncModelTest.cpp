@@ -178,6 +178,13 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "54.200.1.0.0.0;1.0.0.10.34.0.0.0.0,1.1.3.0.0.0.1.0.6,1.1.3.0.0.0.1.0.30,1.1.2.10.34.0.0.0.0,"
         "1.0.0.11.42.34.0.0.0,1.1.3.0.0.0.0.0.38,1.1.3.0.0.0.1.0.35" },
+    // A yeast changed here and given in a sync the desktop started, then deleted on a second
+    // handheld whose clock runs an hour behind, which starts next: offered with its own date, not
+    // knowing whether that sync had reached the handheld although the fermentables already showed
+    // it had, the yeast was taken back there without a word.
+    { 0, 0, 0, {}, 0,
+        "1.300.2.120.-3600.0;1.1.0.3.7.0.0.0.0,1.1.3.0.0.0.1.0.0,1.2.3.0.0.0.0.1.0,1.0.1.3.7.0.0.0.0,"
+        "1.0.0.0.35.0.0.0.0,1.2.3.0.0.0.1.0.0,1.2.2.3.7.0.0.0.0,1.2.3.0.0.0.0.0.0" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a
@@ -378,6 +385,20 @@ const Sequence kSequences[] = {
     // as its first sync, took it back from the desktop's offer without a word when it started.
     { "H1 adds item #14; D starts with H1, its last message lost; H1 deletes it; H1 starts",
         "1.1.0.%1.14.0.0.0.0,1.1.3.0.0.0.1.1.0,1.1.2.%1.14.0.0.0.0,1.1.3.0.0.0.0.0.0", 14, "01" },
+    // Changed here and given in a sync the desktop started, then edited on a handheld whose clock
+    // runs an hour behind, which starts next: the desktop offered its change with its own date, not
+    // knowing whether that sync had reached the handheld, and the handheld's rule took it over its
+    // own later edit without a word.
+    { "H2 adds item #14; D starts with H2; D edits it; D adds fermentable #31; D starts with H2; H2 edits "
+      "#14; H2 starts (its clock an hour behind)",
+        "1.2.0.%1.14.0.0.0.0,1.2.3.0.0.0.1.0.0,1.0.1.%1.14.0.0.0.0,1.0.0.0.31.0.0.0.0,1.2.3.0.0.0.1.0.0,"
+        "1.2.1.%1.14.0.0.0.0,1.2.3.0.0.0.0.0.0",
+        14, "02", "1.300.2.0.-3600.0" },
+    { "D adds item #36; D starts with H1; D adds fermentable #37; D edits #36; D starts with H1; H1 edits "
+      "#36; H1 starts (its clock an hour behind)",
+        "1.0.0.%1.36.0.0.0.0,1.1.3.0.0.0.1.0.0,1.0.0.0.37.0.0.0.0,1.0.1.%1.36.0.0.0.0,1.1.3.0.0.0.1.0.0,"
+        "1.1.1.%1.36.0.0.0.0,1.1.3.0.0.0.0.0.0",
+        36, "01", "1.300.1.-3600.0.0" },
 };
 
 // The sanitizer build runs each day's first half (the same steps: a day is drawn step by step).

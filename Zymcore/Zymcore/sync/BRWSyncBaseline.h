@@ -85,6 +85,9 @@ public:
     // each), nothing does.
     enum class Delivery { Unknown, Delivered, NotDelivered };
     Delivery delivery() const { return m_delivery; }
+    // The partner's copies seen so far show that exchange reached it, for the library items and
+    // groups at least.
+    bool librariesShownDelivered() const { return m_delivery == Delivery::Delivered || m_librariesDelivered; }
     // The partner's copies of the kinds listed (kind -> identity -> date, as the record keeps
     // them), seen before anything of those kinds is decided; ownCopies when they are what the
     // partner holds (its library or index when this side merges), not the result of its merge

@@ -159,20 +159,23 @@ Value presentedAfterHeld(
 }
 
 // The date a library item or group unchanged here since the last exchange is offered with, or null
-// for its own, when that exchange may not have reached the partner and gave it this side's copy
-// dated otherwise (presentedAfterHeld, presentedNow): the partner holds that copy or the one it
-// held before, never one of this side's own date, which (stamped on a clock ahead of the
-// partner's, or another device's) would go over a change made there since. A moment after the
-// later of the two: the partner takes it over either, and keeps a change of its own.
+// for its own, when that exchange gave it this side's copy and may not have reached the partner:
+// the partner holds the copy it held before, the one given (as it was offered, presentedAfterHeld,
+// or of this side's own date), or a change of its own made on one of them since. This side's own
+// date, stamped on another clock than the partner's, may be later than such a change, or earlier
+// than the copy held before, and a partner whose clock runs behind takes it back where it deleted
+// it: a moment after the copy held before, or the one offered if later, the partner takes it over
+// either and keeps its own change or the copy given, and drops it where deleted as soon as its
+// clock allows.
 Value presentedAfterGiven(
     const QString &kind, const QString &uuid, const Value &date, const BRWSyncBaseline &since)
 {
     const Value given = since.presentedDate(kind, uuid);
     const Value before = since.heldBefore(kind, uuid);
-    if (!since.guardsOwnChanges() || !given.isDate() || !before.isDate()
+    if (!since.guardsOwnChanges() || !before.isDate() || since.librariesShownDelivered()
         || !since.isRecordedCopy(kind, uuid, date))
         return Value();
-    const Value latest = BRWSyncPayloads::isLater(given, before) ? given : before;
+    const Value latest = given.isDate() && BRWSyncPayloads::isLater(given, before) ? given : before;
     return Value::date(latest.dateValue() + kOfferedMoment);
 }
 
@@ -194,8 +197,8 @@ Value offeredForMerge(
 {
     // Whatever copy the partner holds of an item unchanged here is this one or a change made
     // there since, also after an exchange that did not end on this side; only a change given in
-    // an exchange that may not have reached it may find an older copy there, and goes with its
-    // own date, later than that copy's.
+    // an exchange that may not have reached it may find an older copy there (presentedAfterGiven),
+    // until the partner's results of the libraries before show that it did.
     Value offered = entries;
     presented = Value::dictionary();
     bool copied = false;
@@ -214,7 +217,7 @@ Value offeredForMerge(
         // One given in an exchange that may not have reached the partner, which the record says it
         // lacked before, goes as it was given too: a partner that deleted it drops it again.
         else if ((since.isRecordedCopy(kind, uuid, own) || since.givenUnrecorded(kind, uuid, own))
-            && !since.mayHoldOlder(kind, uuid))
+            && (!since.mayHoldOlder(kind, uuid) || since.librariesShownDelivered()))
             date = offeredUnchangedDate();
         else
             continue;
@@ -293,7 +296,8 @@ void BRWSyncListeningRole::replaceLibrary(int tag, const Value &library)
         return;
     m_libraryTravelled[k] = true;
     const std::set<QString> *offered = m_offeredLibrary[k] ? &*m_offeredLibrary[k] : nullptr;
-    m_host.checkDelivery(Value::dictionary({ { kind, BRWSyncBaseline::entriesOf(readable) } }), { kind },
+    m_host.checkDelivery(
+        Value::dictionary({ { kind, asOwnCopies(kind, BRWSyncBaseline::entriesOf(readable)) } }), { kind },
         false, Value::dictionary({ { kind, identitiesOf(offered) } }));
     const Value local = m_host.store().library(k);
     m_host.reportUnreceivedChanges(kind, [&](const QString &uuid) { return local[uuid]; });
@@ -382,6 +386,21 @@ Value BRWSyncListeningRole::adoptResult(
     return adopted;
 }
 
+Value BRWSyncListeningRole::asOwnCopies(const QString &kind, const Value &entries) const
+{
+    // This side's copy taken as it was offered dated otherwise is, for what the partner received
+    // before, the copy of this side's own date: the one it was given, or one it takes again.
+    Value copies = entries;
+    for (const auto &[uuid, offeredDate] : m_presented[kind].map())
+        if (BRWSyncBaseline::sameOfferedDate(entries[uuid], offeredDate)
+            && m_ownCopies[kind][uuid].isDate()) {
+            if (copies.isSameContainer(entries))
+                copies = entries.mutableCopy();
+            copies.set(uuid, m_ownCopies[kind][uuid]);
+        }
+    return copies;
+}
+
 void BRWSyncListeningRole::noteChangeTaken(
     const QString &kind, const QString &uuid, const Value &mine, const Value &theirs)
 {
@@ -418,10 +437,15 @@ void BRWSyncListeningRole::noteChangeTakenAsPresented(
     // (noteChangeTaken), the result does not tell whether the partner held that copy still, or
     // deleted it since (its rule takes such a copy for one made after its last exchange when its
     // clock runs behind, or that exchange never ended there), or changed it dated before.
+    // So is this side's unchanged copy offered dated before its own date, the exchange that gave it
+    // shown to have reached the partner (presentedAfterGiven): the partner would have kept the copy
+    // of that date, and took this one over a change of its own dated before, or where it lacked it.
     const BRWSyncBaseline &since = m_host.baseline();
-    if (!BRWSyncBaseline::sameOfferedDate(BRWSyncPayloads::dateLastModified(theirs), m_presented[kind][uuid])
-        || !since.isRecorded(kind, uuid)
-        || !since.changedSince(kind, uuid, BRWSyncPayloads::dateLastModified(mine)))
+    const Value myDate = BRWSyncPayloads::dateLastModified(mine);
+    const Value theirDate = BRWSyncPayloads::dateLastModified(theirs);
+    if (!BRWSyncBaseline::sameOfferedDate(theirDate, m_presented[kind][uuid]) || !since.isRecorded(kind, uuid)
+        || (!since.changedSince(kind, uuid, myDate)
+            && !(since.librariesShownDelivered() && BRWSyncPayloads::isLater(myDate, theirDate))))
         return;
     report(SyncVocabulary::partnersRuleReport(
         SyncVocabulary::PartnersRule::TakesChangeOverOwn, SyncVocabulary::kindItemDescription(kind, mine)));
@@ -1136,8 +1160,8 @@ void BRWSyncListeningRole::receivedGroupsFromMac(const MTMessage &message)
     m_host.reportLeftOut(BRWSyncBaseline::Groups, leftOut);
     if (!m_host.admitted(m_host.identities().admit(BRWSyncBaseline::Groups, readable)))
         return;
-    m_host.checkDelivery(
-        Value::dictionary({ { BRWSyncBaseline::Groups, BRWSyncBaseline::entriesOf(readable) } }),
+    m_host.checkDelivery(Value::dictionary({ { BRWSyncBaseline::Groups,
+                             asOwnCopies(BRWSyncBaseline::Groups, BRWSyncBaseline::entriesOf(readable)) } }),
         { BRWSyncBaseline::Groups }, false,
         Value::dictionary({ { BRWSyncBaseline::Groups, identitiesOf(&m_offeredGroups) } }));
     const Value local = SyncVocabulary::convertGroupsFileToMergingFormat(m_host.store().groups());

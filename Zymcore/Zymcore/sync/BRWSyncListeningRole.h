@@ -119,6 +119,9 @@ private:
     // the last exchange is sent with a date that rule takes (presentedDate), so that the partner
     // asks for it. The dates are only those of the index: the items travel with their own.
     static Value presentedRecipeIndex(const Value &index, const BRWSyncBaseline &since);
+    // The partner's result entries of a kind (identity -> date) with this side's own date for each
+    // copy of its own taken as it was offered dated otherwise in this exchange.
+    Value asOwnCopies(const QString &kind, const Value &entries) const;
     // Names an item the partner held at the last exchange whose change made here since its
     // result takes (`mine` null when this side lacks it): a deletion there would not be told.
     void noteChangeTaken(const QString &kind, const QString &uuid, const Value &mine, const Value &theirs);
