@@ -178,6 +178,13 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "54.200.1.0.0.0;1.0.0.10.34.0.0.0.0,1.1.3.0.0.0.1.0.6,1.1.3.0.0.0.1.0.30,1.1.2.10.34.0.0.0.0,"
         "1.0.0.11.42.34.0.0.0,1.1.3.0.0.0.0.0.38,1.1.3.0.0.0.1.0.35" },
+    // A yeast changed here and given in a sync the desktop started, then deleted on a second
+    // handheld whose clock runs an hour behind, which starts next: offered with its own date, not
+    // knowing whether that sync had reached the handheld although the fermentables already showed
+    // it had, the yeast was taken back there without a word.
+    { 0, 0, 0, {}, 0,
+        "1.300.2.120.-3600.0;1.1.0.3.7.0.0.0.0,1.1.3.0.0.0.1.0.0,1.2.3.0.0.0.0.1.0,1.0.1.3.7.0.0.0.0,"
+        "1.0.0.0.35.0.0.0.0,1.2.3.0.0.0.1.0.0,1.2.2.3.7.0.0.0.0,1.2.3.0.0.0.0.0.0" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a
@@ -347,6 +354,51 @@ const Sequence kSequences[] = {
         "1.1.0.%1.47.0.0.0.0,1.1.3.0.0.0.0.0.20,1.0.1.%1.47.0.0.0.0,1.1.3.0.0.0.1.1.5,1.1.1.%1.47.0.0.0.0,"
         "1.1.3.0.0.0.1.0.34",
         47, "01" },
+    // Taken from the first handheld, its clock an hour ahead, and given to the second in a sync
+    // that handheld started whose last message never came, then edited there: the desktop offered
+    // its copy with its own date, the hour ahead, and the second handheld's rule took it over its
+    // own later edit without a word.
+    { "H2 adds item #7; D starts with H2; H1 starts; H1 adds item #20; H1 edits #7; H1 starts; H2 "
+      "starts, its last message lost; H2 edits #7; H2 starts (H1's clock an hour ahead)",
+        "1.2.0.%1.7.0.0.0.0,1.2.3.0.0.0.1.0.0,1.1.3.0.0.0.0.0.0,1.1.0.%1.20.0.0.0.0,1.1.1.%1.7.0.0.0.0,"
+        "1.1.3.0.0.0.0.0.0,1.2.3.0.0.0.0.1.0,1.2.1.%1.7.0.0.0.0,1.2.3.0.0.0.0.0.0",
+        7, "012", "1.300.2.3600.30.0" },
+    // Deleted on the handheld and changed here, kept on both in a sync the desktop started whose
+    // last message never came: the next sync the desktop started gave it back without a word.
+    { "H1 adds fermentable #9 and item #37; H1 starts; D edits #37; H1 deletes #37; D deletes #9; D "
+      "starts with H1, its last message lost; D starts with H1",
+        "1.1.0.0.9.0.0.0.0,1.1.0.%1.37.0.0.0.0,1.1.3.0.0.0.0.0.0,1.0.1.%1.37.0.0.0.0,1.1.2.%1.37.0.0.0.0,"
+        "1.0.2.0.9.0.0.0.0,1.1.3.0.0.0.1.1.0,1.1.3.0.0.0.1.0.0",
+        37, "01", "1.300.1.0.0.0" },
+    // Taken by a handheld that had finished no sync from this computer's offer of its unchanged
+    // copy, dated the distant past: the next sync this computer started took that copy for a
+    // change made there and kept it here so dated, and a later sync with the other handheld,
+    // seeing that copy, took its own sync for one that never arrived and refused its deletion of
+    // another item as changed here.
+    { "H1 adds item #26; D starts with H1, its last message lost; D starts with H2; H1 starts; H1 edits "
+      "#26; D starts with H1, its last message lost; D starts with H2; H2 deletes #26; H2 starts",
+        "1.1.0.%1.26.0.0.0.0,1.1.3.0.0.0.1.1.0,1.2.3.0.0.0.1.0.0,1.1.3.0.0.0.0.0.0,1.1.1.%1.26.0.0.0.0,"
+        "1.1.3.0.0.0.1.1.0,1.2.3.0.0.0.1.0.0,1.2.2.%1.26.0.0.0.0,1.2.3.0.0.0.0.0.0",
+        0, "" },
+    // Made on a handheld that has finished no sync, the sync the desktop started to take it lost its
+    // last message, then deleted there: the handheld's rule, which deletes nothing in what it counts
+    // as its first sync, took it back from the desktop's offer without a word when it started.
+    { "H1 adds item #14; D starts with H1, its last message lost; H1 deletes it; H1 starts",
+        "1.1.0.%1.14.0.0.0.0,1.1.3.0.0.0.1.1.0,1.1.2.%1.14.0.0.0.0,1.1.3.0.0.0.0.0.0", 14, "01" },
+    // Changed here and given in a sync the desktop started, then edited on a handheld whose clock
+    // runs an hour behind, which starts next: the desktop offered its change with its own date, not
+    // knowing whether that sync had reached the handheld, and the handheld's rule took it over its
+    // own later edit without a word.
+    { "H2 adds item #14; D starts with H2; D edits it; D adds fermentable #31; D starts with H2; H2 edits "
+      "#14; H2 starts (its clock an hour behind)",
+        "1.2.0.%1.14.0.0.0.0,1.2.3.0.0.0.1.0.0,1.0.1.%1.14.0.0.0.0,1.0.0.0.31.0.0.0.0,1.2.3.0.0.0.1.0.0,"
+        "1.2.1.%1.14.0.0.0.0,1.2.3.0.0.0.0.0.0",
+        14, "02", "1.300.2.0.-3600.0" },
+    { "D adds item #36; D starts with H1; D adds fermentable #37; D edits #36; D starts with H1; H1 edits "
+      "#36; H1 starts (its clock an hour behind)",
+        "1.0.0.%1.36.0.0.0.0,1.1.3.0.0.0.1.0.0,1.0.0.0.37.0.0.0.0,1.0.1.%1.36.0.0.0.0,1.1.3.0.0.0.1.0.0,"
+        "1.1.1.%1.36.0.0.0.0,1.1.3.0.0.0.0.0.0",
+        36, "01", "1.300.1.-3600.0.0" },
 };
 
 // The sanitizer build runs each day's first half (the same steps: a day is drawn step by step).

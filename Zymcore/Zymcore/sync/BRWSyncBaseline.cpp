@@ -165,6 +165,11 @@ void BRWSyncBaseline::Amendments::partnerKeepsOwnChange(const QString &kind, con
     setEntry(m_keptOver, kind, uuid, true);
 }
 
+void BRWSyncBaseline::Amendments::partnerRemoved(const QString &kind, const QString &uuid)
+{
+    setEntry(m_removed, kind, uuid, true);
+}
+
 Value BRWSyncBaseline::Amendments::presentedBy(const Value &record, const BRWSyncBaseline &last) const
 {
     Value presented = Value::dictionary();
@@ -210,6 +215,10 @@ Value BRWSyncBaseline::Amendments::presentedBy(const Value &record, const BRWSyn
     for (const auto &[kind, items] : m_keptOver.map())
         for (const auto &[uuid, mark] : items.map())
             setEntry(keptOver, kind, uuid, true);
+    for (const auto &[kind, items] : m_removed.map())
+        for (const auto &[uuid, mark] : items.map())
+            if (kind != Pictures)
+                setEntry(removed, kind, uuid, true);
     Value kept = Value::dictionary();
     if (!presented.isEmpty())
         kept.set(QStringLiteral("Presented"), presented);

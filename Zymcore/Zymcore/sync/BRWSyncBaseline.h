@@ -71,6 +71,11 @@ public:
     {
         return m_undelivered[kind][uuid]["Held"].isDate();
     }
+    // That older copy's date; null when none.
+    Value heldBefore(const QString &kind, const QString &uuid) const
+    {
+        return m_undelivered[kind][uuid]["Held"];
+    }
     // The later of the copy given and the one held before, of an item on that list; or null.
     Value latestUndelivered(const QString &kind, const QString &uuid) const;
     // What the partner's copies tell of the exchange that wrote the list. The partner keeps all
@@ -80,6 +85,9 @@ public:
     // each), nothing does.
     enum class Delivery { Unknown, Delivered, NotDelivered };
     Delivery delivery() const { return m_delivery; }
+    // The partner's copies seen so far show that exchange reached it, for the library items and
+    // groups at least.
+    bool librariesShownDelivered() const { return m_delivery == Delivery::Delivered || m_librariesDelivered; }
     // The partner's copies of the kinds listed (kind -> identity -> date, as the record keeps
     // them), seen before anything of those kinds is decided; ownCopies when they are what the
     // partner holds (its library or index when this side merges), not the result of its merge
@@ -195,6 +203,9 @@ public:
         void partnerHoldsPresented(const QString &kind, const QString &uuid, const Value &date);
         // Both changed the item; this side keeps its own change, the partner its own (setPresented).
         void partnerKeepsOwnChange(const QString &kind, const QString &uuid);
+        // The partner deleted the item since it last held it, and this side gives it back for its
+        // change in an exchange that may not reach it (removedThere, once the record lacks it).
+        void partnerRemoved(const QString &kind, const QString &uuid);
         // The record of this side's store (recordOf) as the partner's data makes it.
         Value applyTo(Value record, const BRWSyncBaseline &last) const;
         // What the next exchange takes of the partner's beside the record (setPresented), once the
@@ -208,6 +219,7 @@ public:
         QStringList m_unseen;
         Value m_presented = Value::dictionary(); // kind -> uuid -> the date offered
         Value m_keptOver = Value::dictionary(); // kind -> uuid -> true
+        Value m_removed = Value::dictionary(); // kind -> uuid -> true
     };
 
 private:

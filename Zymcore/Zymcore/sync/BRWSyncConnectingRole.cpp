@@ -355,6 +355,10 @@ void BRWSyncConnectingRole::reportConflicts(const Value &conflicts)
             continue;
         const QString kind = conflict["Kind"].toString();
         const QString uuid = conflict[BRWRecordKeys::UUID].toString();
+        // Deleted there and given back: should this exchange never reach the partner, the next
+        // gives it again, and says so.
+        if (conflict.contains("DeletedHere") && !conflict["DeletedHere"].boolValue())
+            m_host.amendments().partnerRemoved(kind, uuid);
         // Kept here against the partner's deletion at an exchange before, and given again now.
         const bool givenAgain = conflict.contains("DeletedHere") && !conflict["DeletedHere"].boolValue()
             && !m_host.baseline().isRecorded(kind, uuid) && m_host.baseline().removedThere(kind, uuid);

@@ -158,15 +158,47 @@ Value presentedAfterHeld(
     return Value::date(held.dateValue() + kOfferedMoment);
 }
 
+// The date a library item or group unchanged here since the last exchange is offered with, or null
+// for its own, when that exchange gave it this side's copy and may not have reached the partner:
+// the partner holds the copy it held before, the one given (as it was offered, presentedAfterHeld,
+// or of this side's own date), or a change of its own made on one of them since. This side's own
+// date, stamped on another clock than the partner's, may be later than such a change, or earlier
+// than the copy held before, and a partner whose clock runs behind takes it back where it deleted
+// it: a moment after the copy held before, or the one offered if later, the partner takes it over
+// either and keeps its own change or the copy given, and drops it where deleted as soon as its
+// clock allows.
+Value presentedAfterGiven(
+    const QString &kind, const QString &uuid, const Value &date, const BRWSyncBaseline &since)
+{
+    const Value given = since.presentedDate(kind, uuid);
+    const Value before = since.heldBefore(kind, uuid);
+    if (!since.guardsOwnChanges() || !before.isDate() || since.librariesShownDelivered()
+        || !since.isRecordedCopy(kind, uuid, date))
+        return Value();
+    const Value latest = given.isDate() && BRWSyncPayloads::isLater(given, before) ? given : before;
+    return Value::date(latest.dateValue() + kOfferedMoment);
+}
+
+// Identity -> true of the entries the partner surely held at the end of the last exchange: the
+// record holds them, and none was given in an exchange that may not have reached it.
+Value heldThereOf(const QString &kind, const Value &entries, const BRWSyncBaseline &since)
+{
+    Value held = Value::dictionary();
+    for (const auto &[uuid, item] : entries.map())
+        if (since.isRecorded(kind, uuid) && !since.latestUndelivered(kind, uuid).isDate())
+            held.set(uuid, true);
+    return held;
+}
+
 // `presented` gets identity -> date of each item offered with a date not its own (presentedNow,
-// presentedAfterHeld).
+// presentedAfterHeld, presentedAfterGiven).
 Value offeredForMerge(
     const QString &kind, const Value &entries, const BRWSyncBaseline &since, Value &presented)
 {
     // Whatever copy the partner holds of an item unchanged here is this one or a change made
     // there since, also after an exchange that did not end on this side; only a change given in
-    // an exchange that may not have reached it may find an older copy there, and goes with its
-    // own date, later than that copy's.
+    // an exchange that may not have reached it may find an older copy there (presentedAfterGiven),
+    // until the partner's results of the libraries before show that it did.
     Value offered = entries;
     presented = Value::dictionary();
     bool copied = false;
@@ -178,12 +210,14 @@ Value offeredForMerge(
         Value date = presentedNow(kind, uuid, own, since);
         if (!date.isDate())
             date = presentedAfterHeld(kind, uuid, own, since);
+        if (!date.isDate())
+            date = presentedAfterGiven(kind, uuid, own, since);
         if (date.isDate())
             presented.set(uuid, date);
         // One given in an exchange that may not have reached the partner, which the record says it
         // lacked before, goes as it was given too: a partner that deleted it drops it again.
         else if ((since.isRecordedCopy(kind, uuid, own) || since.givenUnrecorded(kind, uuid, own))
-            && !since.mayHoldOlder(kind, uuid))
+            && (!since.mayHoldOlder(kind, uuid) || since.librariesShownDelivered()))
             date = offeredUnchangedDate();
         else
             continue;
@@ -227,6 +261,7 @@ void BRWSyncListeningRole::sendLibrary(int tag)
         m_offeredLibrary[k]->insert(uuid);
     const QString kind = SyncVocabulary::libraryIndexKey(k);
     m_ownCopies.set(kind, BRWSyncBaseline::entriesOf(library));
+    m_heldThere.set(kind, heldThereOf(kind, library, m_host.baseline()));
     Value presented;
     const Value offered = offeredForMerge(kind, library, m_host.baseline(), presented);
     m_presented.set(kind, presented);
@@ -261,7 +296,8 @@ void BRWSyncListeningRole::replaceLibrary(int tag, const Value &library)
         return;
     m_libraryTravelled[k] = true;
     const std::set<QString> *offered = m_offeredLibrary[k] ? &*m_offeredLibrary[k] : nullptr;
-    m_host.checkDelivery(Value::dictionary({ { kind, BRWSyncBaseline::entriesOf(readable) } }), { kind },
+    m_host.checkDelivery(
+        Value::dictionary({ { kind, asOwnCopies(kind, BRWSyncBaseline::entriesOf(readable)) } }), { kind },
         false, Value::dictionary({ { kind, identitiesOf(offered) } }));
     const Value local = m_host.store().library(k);
     m_host.reportUnreceivedChanges(kind, [&](const QString &uuid) { return local[uuid]; });
@@ -284,9 +320,20 @@ Value BRWSyncListeningRole::adoptResult(
     for (const auto &[uuid, theirs] : result.map()) {
         const Value mine = local[uuid];
         noteChangeTaken(kind, uuid, mine, theirs);
-        if (mine.isDictionary() && isOfferedUnchanged(theirs))
+        if (mine.isDictionary() && isOfferedUnchanged(theirs)) {
             adopted.set(uuid, mine); // this side's unchanged copy, as it was offered
-        else if (mine.isDictionary() && heldAsPresented(kind, uuid, mine, theirs)) {
+            // The partner lacked it and took it so dated (offeredUnchangedDate): the next
+            // exchanges take that copy for this one, not for a change made there, which this side
+            // would adopt with the distant past for its date.
+            if (m_host.baseline().guardsOwnChanges()) {
+                m_host.amendments().partnerHoldsPresented(kind, uuid, offeredUnchangedDate());
+                // Held there for certain at the last exchange, and lacked there now: deleted.
+                if (m_heldThere[kind][uuid].boolValue())
+                    report(
+                        SyncVocabulary::partnersRuleReport(SyncVocabulary::PartnersRule::TakesBackInFirstSync,
+                            SyncVocabulary::kindItemDescription(kind, mine)));
+            }
+        } else if (mine.isDictionary() && heldAsPresented(kind, uuid, mine, theirs)) {
             adopted.set(uuid, mine);
             if (m_host.baseline().keptOverPartner(kind, uuid))
                 report(SyncVocabulary::keptChangeGivenReport(kind, mine));
@@ -339,6 +386,21 @@ Value BRWSyncListeningRole::adoptResult(
     return adopted;
 }
 
+Value BRWSyncListeningRole::asOwnCopies(const QString &kind, const Value &entries) const
+{
+    // This side's copy taken as it was offered dated otherwise is, for what the partner received
+    // before, the copy of this side's own date: the one it was given, or one it takes again.
+    Value copies = entries;
+    for (const auto &[uuid, offeredDate] : m_presented[kind].map())
+        if (BRWSyncBaseline::sameOfferedDate(entries[uuid], offeredDate)
+            && m_ownCopies[kind][uuid].isDate()) {
+            if (copies.isSameContainer(entries))
+                copies = entries.mutableCopy();
+            copies.set(uuid, m_ownCopies[kind][uuid]);
+        }
+    return copies;
+}
+
 void BRWSyncListeningRole::noteChangeTaken(
     const QString &kind, const QString &uuid, const Value &mine, const Value &theirs)
 {
@@ -375,10 +437,15 @@ void BRWSyncListeningRole::noteChangeTakenAsPresented(
     // (noteChangeTaken), the result does not tell whether the partner held that copy still, or
     // deleted it since (its rule takes such a copy for one made after its last exchange when its
     // clock runs behind, or that exchange never ended there), or changed it dated before.
+    // So is this side's unchanged copy offered dated before its own date, the exchange that gave it
+    // shown to have reached the partner (presentedAfterGiven): the partner would have kept the copy
+    // of that date, and took this one over a change of its own dated before, or where it lacked it.
     const BRWSyncBaseline &since = m_host.baseline();
-    if (!BRWSyncBaseline::sameOfferedDate(BRWSyncPayloads::dateLastModified(theirs), m_presented[kind][uuid])
-        || !since.isRecorded(kind, uuid)
-        || !since.changedSince(kind, uuid, BRWSyncPayloads::dateLastModified(mine)))
+    const Value myDate = BRWSyncPayloads::dateLastModified(mine);
+    const Value theirDate = BRWSyncPayloads::dateLastModified(theirs);
+    if (!BRWSyncBaseline::sameOfferedDate(theirDate, m_presented[kind][uuid]) || !since.isRecorded(kind, uuid)
+        || (!since.changedSince(kind, uuid, myDate)
+            && !(since.librariesShownDelivered() && BRWSyncPayloads::isLater(myDate, theirDate))))
         return;
     report(SyncVocabulary::partnersRuleReport(
         SyncVocabulary::PartnersRule::TakesChangeOverOwn, SyncVocabulary::kindItemDescription(kind, mine)));
@@ -1064,6 +1131,8 @@ void BRWSyncListeningRole::sendGroups()
     for (const auto &[uuid, group] : offered.map())
         m_offeredGroups.insert(uuid);
     m_ownCopies.set(BRWSyncBaseline::Groups, BRWSyncBaseline::entriesOf(offered));
+    m_heldThere.set(
+        BRWSyncBaseline::Groups, heldThereOf(BRWSyncBaseline::Groups, offered, m_host.baseline()));
     Value presented;
     const Value dated = offeredForMerge(BRWSyncBaseline::Groups, offered, m_host.baseline(), presented);
     m_presented.set(BRWSyncBaseline::Groups, presented);
@@ -1091,8 +1160,8 @@ void BRWSyncListeningRole::receivedGroupsFromMac(const MTMessage &message)
     m_host.reportLeftOut(BRWSyncBaseline::Groups, leftOut);
     if (!m_host.admitted(m_host.identities().admit(BRWSyncBaseline::Groups, readable)))
         return;
-    m_host.checkDelivery(
-        Value::dictionary({ { BRWSyncBaseline::Groups, BRWSyncBaseline::entriesOf(readable) } }),
+    m_host.checkDelivery(Value::dictionary({ { BRWSyncBaseline::Groups,
+                             asOwnCopies(BRWSyncBaseline::Groups, BRWSyncBaseline::entriesOf(readable)) } }),
         { BRWSyncBaseline::Groups }, false,
         Value::dictionary({ { BRWSyncBaseline::Groups, identitiesOf(&m_offeredGroups) } }));
     const Value local = SyncVocabulary::convertGroupsFileToMergingFormat(m_host.store().groups());

@@ -119,6 +119,9 @@ private:
     // the last exchange is sent with a date that rule takes (presentedDate), so that the partner
     // asks for it. The dates are only those of the index: the items travel with their own.
     static Value presentedRecipeIndex(const Value &index, const BRWSyncBaseline &since);
+    // The partner's result entries of a kind (identity -> date) with this side's own date for each
+    // copy of its own taken as it was offered dated otherwise in this exchange.
+    Value asOwnCopies(const QString &kind, const Value &entries) const;
     // Names an item the partner held at the last exchange whose change made here since its
     // result takes (`mine` null when this side lacks it): a deletion there would not be told.
     void noteChangeTaken(const QString &kind, const QString &uuid, const Value &mine, const Value &theirs);
@@ -173,6 +176,9 @@ private:
     std::optional<std::set<QString>> m_libraryAndGroupIdentities;
     // Of each library and the groups, identity -> the date an item the partner lacked was offered with.
     Value m_presented = Value::dictionary();
+    // Of each library and the groups, identity -> true of what the partner surely held at the end
+    // of the last exchange: the record holds it, and no exchange since gave it.
+    Value m_heldThere = Value::dictionary();
     std::map<QString, Listed> m_listedRecipeItems;
     // The recipes and batches whose copy the partner asked for, as the brewer knows them.
     QStringList m_takenCopies;

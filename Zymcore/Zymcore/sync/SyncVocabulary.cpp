@@ -492,6 +492,14 @@ QString SyncVocabulary::partnersRuleReport(PartnersRule rule, const QString &des
                 "sync, it takes it for one it deleted. It is kept on this computer, and reaches the "
                 "other device when this computer starts a sync."))
             .arg(described);
+    case PartnersRule::TakesBackInFirstSync:
+        return Localized_String(
+            QStringLiteral(
+                "%1 was on the other device at the end of the last sync and no longer there at the start "
+                "of this one, but the other device counts no sync with this computer as finished, and "
+                "its own rules then take back all it lacks: it is on both devices again. If it is to "
+                "go, delete it on both devices."))
+            .arg(capitalized(described));
     case PartnersRule::DropsWhatNeverArrived:
         break;
     }

@@ -160,6 +160,10 @@ public:
         // takes it for one it deleted there and leaves it out of its result: it reaches the
         // partner only in an exchange this side starts.
         DropsOlderCopy,
+        // A library item or group the partner held at the last exchange and lacks now, offered
+        // unchanged (dated the distant past): the partner counts no exchange as finished, and its
+        // rule then takes back all it lacks, its deletion among them.
+        TakesBackInFirstSync,
     };
     static QString partnersRuleReport(PartnersRule rule, const QString &described);
     // The log line of an item of the partner's left out of the exchange because a date in it, shown
