@@ -178,6 +178,16 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "54.200.1.0.0.0;1.0.0.10.34.0.0.0.0,1.1.3.0.0.0.1.0.6,1.1.3.0.0.0.1.0.30,1.1.2.10.34.0.0.0.0,"
         "1.0.0.11.42.34.0.0.0,1.1.3.0.0.0.0.0.38,1.1.3.0.0.0.1.0.35" },
+    // A picture that joined this computer's copy of a recipe without dating it (from the other
+    // handheld, or given in a sync whose last message the handheld never received) stayed here
+    // alone without a word when the handheld, holding the copy of the same date, started: after a
+    // sync cut off here, or because the record said the handheld had the picture.
+    { 0, 0, 0, {}, 0,
+        "13.200.2.0.0.0;1.2.0.10.13.0.0.0.0,1.2.3.0.0.0.0.0.24,1.2.0.12.33.13.0.0.0,1.0.0.12.35.13.0.0.0,"
+        "1.1.3.0.0.0.0.0.21,1.2.3.0.0.0.1.0.13,1.1.3.0.0.0.0.2.15,1.1.3.0.0.0.0.0.2" },
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.1.3.0.0.0.0.0.0,1.0.0.12.4.2.0.0.0,1.1.0.12.8.2.0.0.0,1.1.3.0.0.0.1.1.6,"
+        "1.1.3.0.0.0.0.0.0" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a

@@ -504,11 +504,24 @@ void BRWSyncListeningRole::sendRecipeIndex()
 namespace
 {
 
+// Whether a recipe or batch holds a picture given in an exchange that may not have reached the
+// partner, which lacked it then: a picture joins a copy without a date of its own, so the
+// partner's copy of the same date may lack it still, while the record says it holds it.
+bool pictureGivenUnconfirmed(const Value &entry, const BRWSyncBaseline &since)
+{
+    for (const Value &picture : entry[BRWRecordKeys::Images].items())
+        if (since.latestUndelivered(BRWSyncBaseline::Pictures, picture.toString()).isDate()
+            && !since.mayHoldOlder(BRWSyncBaseline::Pictures, picture.toString()))
+            return true;
+    return false;
+}
+
 // Whether the partner's copy of a recipe or batch it holds is older than this side's: this side
 // changed it, or gave it a picture, since the last exchange.
 bool newerHere(const QString &kind, const QString &uuid, const Value &entry, const BRWSyncBaseline &since)
 {
-    if (since.changedSince(kind, uuid, entry[BRWRecordKeys::DateLastModified]))
+    if (since.changedSince(kind, uuid, entry[BRWRecordKeys::DateLastModified])
+        || pictureGivenUnconfirmed(entry, since))
         return true;
     for (const Value &picture : entry[BRWRecordKeys::Images].items())
         if (since.pictureChangedSince(picture.toString(), entry[BRWRecordKeys::DateLastModified]))
@@ -553,7 +566,7 @@ Value BRWSyncListeningRole::presentedRecipeIndex(const Value &index, const BRWSy
     // still tells which the partner held then, and those changed here go dated after the copy it
     // can hold. Without a record, or on a side that goes by the dates alone, every entry goes
     // with its own date.
-    if (!since.guardsOwnChanges() || !since.lastExchangeEndedHere())
+    if (!since.guardsOwnChanges() || !since.hasRecord())
         return index;
     Value presented = index.mutableCopy();
     for (const auto &[uuid, recipe] : index.map()) {
@@ -605,14 +618,15 @@ void BRWSyncListeningRole::listAndSendRecipeIndex(const Value &index)
         for (const auto &[uuid, recipe] : index.map()) {
             const QString recipeDescribed = SyncVocabulary::itemDescription(QStringLiteral("recipe"), recipe);
             (*listed)[uuid] = { BRWSyncBaseline::Recipes, recipe[BRWRecordKeys::DateLastModified],
-                recipeDescribed, Value(), QString(), QString(), recipe[BRWRecordKeys::Images] };
+                recipeDescribed, Value(), QString(), QString(), recipe[BRWRecordKeys::Images],
+                pictureGivenUnconfirmed(recipe, since) };
             listPictures(recipe, recipeDescribed, uuid);
             for (const Value &batch : recipe[BRWRecordKeys::Batches].items()) {
                 const QString batchDescribed
                     = SyncVocabulary::itemDescription(QStringLiteral("batch"), batch);
-                (*listed)[batch[BRWRecordKeys::UUID].toString()]
-                    = { BRWSyncBaseline::Batches, batch[BRWRecordKeys::DateLastModified], batchDescribed,
-                          batch, uuid, uuid, batch[BRWRecordKeys::Images] };
+                (*listed)[batch[BRWRecordKeys::UUID].toString()] = { BRWSyncBaseline::Batches,
+                    batch[BRWRecordKeys::DateLastModified], batchDescribed, batch, uuid, uuid,
+                    batch[BRWRecordKeys::Images], pictureGivenUnconfirmed(batch, since) };
                 listPictures(batch, batchDescribed, uuid);
             }
         }
@@ -868,6 +882,8 @@ bool BRWSyncListeningRole::unchangedHere(const QString &uuid, const Listed &item
             BRWSyncBaseline::Recipes, item.ownerRecipe, m_listedRecipeItems[item.ownerRecipe].date))
         return false;
     // A picture given to it here since is a change too.
+    if (item.pictureUnconfirmed)
+        return false;
     for (const Value &picture : item.pictures.items())
         if (since.pictureChangedSince(picture.toString(), item.date))
             return false;

@@ -91,6 +91,9 @@ private:
         QString owner; // a batch's recipe; a picture's recipe or batch
         QString ownerRecipe; // a picture's recipe (its owner's, for a batch's picture)
         Value pictures; // a recipe's or batch's pictures
+        // One of them was given in an exchange that may not have reached the partner, which
+        // lacked it then (known only before the partner's copies are checked).
+        bool pictureUnconfirmed = false;
     };
     // Whether this side holds the very copy of a listed recipe or batch that the partner held at
     // the end of the last exchange, with no picture given to it since.
