@@ -188,6 +188,16 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "1.300.1.0.0.0;1.1.3.0.0.0.0.0.0,1.0.0.12.4.2.0.0.0,1.1.0.12.8.2.0.0.0,1.1.3.0.0.0.1.1.6,"
         "1.1.3.0.0.0.0.0.0" },
+    // A picture one handheld deleted, whose deletion this computer sent the other in a sync whose
+    // last message never came, then kept there in an edit of its recipe: the next sync with that
+    // handheld brought it back here, and the first handheld got it back without a word, whoever
+    // started.
+    { 0, 0, 0, {}, 0,
+        "1.300.2.0.0.0;1.0.0.12.27.2.0.0.0,1.1.3.0.0.0.0.0.0,1.2.3.0.0.0.0.0.0,1.1.2.12.27.0.0.0.0,"
+        "1.1.3.0.0.0.0.0.0,1.2.3.0.0.0.1.1.0,1.2.1.10.2.0.0.0.0,1.2.3.0.0.0.1.0.0,1.1.3.0.0.0.1.0.0" },
+    { 0, 0, 0, {}, 0,
+        "1.300.2.0.0.0;1.0.0.12.27.2.0.0.0,1.1.3.0.0.0.0.0.0,1.2.3.0.0.0.0.0.0,1.1.2.12.27.0.0.0.0,"
+        "1.1.3.0.0.0.0.0.0,1.2.3.0.0.0.1.1.0,1.2.1.10.2.0.0.0.0,1.2.3.0.0.0.1.0.0,1.1.3.0.0.0.0.0.0" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a

@@ -306,9 +306,12 @@ void BRWSyncBaseline::checkDelivery(
             // A deletion sent: a partner that still holds the copy it held then never kept it, and
             // the record holds that copy again, so that the deletion goes once more. A library item
             // or group it holds in another copy it never deleted either, and changed since: the
-            // record held before tells the two changes apart, and the change stays, named.
+            // record held before tells the two changes apart, and the change stays, named. A
+            // picture never changes in place: one it holds still, dated by its recipe or batch
+            // changed since, is the one it held then.
             if (!sent["Sent"].isDate()) {
-                if (same(now, before) || (now.isDate() && before.isDate() && !isRecipeKind(kind)))
+                if (same(now, before)
+                    || (now.isDate() && before.isDate() && (!isRecipeKind(kind) || kind == Pictures)))
                     entries.set(uuid, before);
                 continue;
             }
