@@ -198,6 +198,16 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "1.300.2.0.0.0;1.0.0.12.27.2.0.0.0,1.1.3.0.0.0.0.0.0,1.2.3.0.0.0.0.0.0,1.1.2.12.27.0.0.0.0,"
         "1.1.3.0.0.0.0.0.0,1.2.3.0.0.0.1.1.0,1.2.1.10.2.0.0.0.0,1.2.3.0.0.0.1.0.0,1.1.3.0.0.0.0.0.0" },
+    // A recipe the handheld deleted, kept here for a batch added to it and given back in a sync
+    // this computer started whose last message never came: the next sync this computer started
+    // gave it back once more without a word, as the record of that sync had taken it for held
+    // there.
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.1.0.10.14.0.0.0.0,1.0.0.7.27.0.0.0.0,1.1.3.0.0.0.1.0.0,1.0.0.11.35.14.0.0.0,"
+        "1.0.1.7.27.0.0.0.0,1.1.2.10.14.0.0.0.0,1.1.3.0.0.0.1.1.0,1.1.3.0.0.0.1.0.0" },
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.1.0.8.28.0.0.0.0,1.1.0.10.42.0.0.0.0,1.1.3.0.0.0.0.0.0,1.0.0.11.52.42.0.0.0,"
+        "1.1.2.10.42.0.0.0.0,1.1.3.0.0.0.0.1.0,1.0.1.8.28.0.0.0.0,1.1.3.0.0.0.1.1.0,1.1.3.0.0.0.1.0.0" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a

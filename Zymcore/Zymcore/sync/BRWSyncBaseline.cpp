@@ -165,6 +165,11 @@ void BRWSyncBaseline::Amendments::partnerKeepsOwnChange(const QString &kind, con
     setEntry(m_keptOver, kind, uuid, true);
 }
 
+void BRWSyncBaseline::Amendments::partnerDeleted(const QString &kind, const QString &uuid)
+{
+    setEntry(m_removed, kind, uuid, true);
+}
+
 Value BRWSyncBaseline::Amendments::presentedBy(const Value &record, const BRWSyncBaseline &last) const
 {
     Value presented = Value::dictionary();
@@ -198,11 +203,16 @@ Value BRWSyncBaseline::Amendments::presentedBy(const Value &record, const BRWSyn
                 if (!record[kind][uuid].isDate())
                     setEntry(removed, kind, uuid, true);
         }
+        // Given back since, it stands until an exchange shows the partner holds it: the record
+        // of one whose last message never came says it does, and goes back (checkDelivery).
         for (const auto &[kind, items] : last.m_removedThere.map())
             for (const auto &[uuid, mark] : items.map())
-                if (!record[kind][uuid].isDate())
+                if (!record[kind][uuid].isDate() || !last.m_record[kind][uuid].isDate())
                     setEntry(removed, kind, uuid, true);
     }
+    for (const auto &[kind, items] : m_removed.map())
+        for (const auto &[uuid, mark] : items.map())
+            setEntry(removed, kind, uuid, true);
     for (const auto &[kind, items] : m_presented.map())
         for (const auto &[uuid, date] : items.map())
             if (record[kind][uuid].isDate())

@@ -195,6 +195,9 @@ public:
         void partnerHoldsPresented(const QString &kind, const QString &uuid, const Value &date);
         // Both changed the item; this side keeps its own change, the partner its own (setPresented).
         void partnerKeepsOwnChange(const QString &kind, const QString &uuid);
+        // The partner deleted the item since it last held it, and this side gives it back in this
+        // exchange (setPresented's "Removed").
+        void partnerDeleted(const QString &kind, const QString &uuid);
         // The record of this side's store (recordOf) as the partner's data makes it.
         Value applyTo(Value record, const BRWSyncBaseline &last) const;
         // What the next exchange takes of the partner's beside the record (setPresented), once the
@@ -208,6 +211,7 @@ public:
         QStringList m_unseen;
         Value m_presented = Value::dictionary(); // kind -> uuid -> the date offered
         Value m_keptOver = Value::dictionary(); // kind -> uuid -> true
+        Value m_removed = Value::dictionary(); // kind -> uuid -> true
     };
 
 private:

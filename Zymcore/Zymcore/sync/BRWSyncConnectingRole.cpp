@@ -347,6 +347,11 @@ Value BRWSyncConnectingRole::takeMerged(const BRWSyncMerge::Result &result)
 void BRWSyncConnectingRole::reportConflicts(const Value &conflicts)
 {
     for (const Value &conflict : conflicts.items()) {
+        // Deleted there and given back: the partner lacks it until an exchange that gives it ends
+        // there too.
+        if (conflict.contains("DeletedHere") && !conflict["DeletedHere"].boolValue())
+            m_host.amendments().partnerDeleted(
+                conflict["Kind"].toString(), conflict[BRWRecordKeys::UUID].toString());
         // An item given again (reportGivenAgain) was not changed here since the last sync: its
         // record only counts it so, and its line says why.
         if (conflict.contains("DeletedHere") && !conflict["DeletedHere"].boolValue()
