@@ -208,6 +208,19 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "1.300.1.0.0.0;1.1.0.8.28.0.0.0.0,1.1.0.10.42.0.0.0.0,1.1.3.0.0.0.0.0.0,1.0.0.11.52.42.0.0.0,"
         "1.1.2.10.42.0.0.0.0,1.1.3.0.0.0.0.1.0,1.0.1.8.28.0.0.0.0,1.1.3.0.0.0.1.1.0,1.1.3.0.0.0.1.0.0" },
+    // A batch deleted on a handheld whose clock runs behind, which its rule then asks for again
+    // when it starts: changed here and given in a sync whose end nothing told, unchanged here with
+    // its recipe changed since, or given new in a sync whose last message never came (the other
+    // handheld's clock an hour ahead). It came back without a word.
+    { 0, 0, 0, {}, 0,
+        "1.300.1.-120.0.0;1.1.3.0.0.0.0.0.0,1.1.0.11.15.2.0.0.0,1.1.3.0.0.0.0.0.0,1.0.1.11.15.0.0.0.0,"
+        "1.1.3.0.0.0.1.0.0,1.1.2.11.15.0.0.0.0,1.1.3.0.0.0.0.0.0" },
+    { 0, 0, 0, {}, 0,
+        "1.300.1.-3600.0.0;1.0.0.11.66.2.0.0.0,1.1.3.0.0.0.1.0.0,1.1.3.0.0.0.1.0.0,1.0.0.12.71.2.0.0.0,"
+        "1.1.2.11.66.0.0.0.0,1.1.3.0.0.0.0.0.0" },
+    { 0, 0, 0, {}, 0,
+        "1.300.2.-30.3600.0;1.2.0.10.3.0.0.0.0,1.2.0.11.22.3.0.0.0,1.2.3.0.0.0.1.1.0,1.1.3.0.0.0.0.1.0,"
+        "1.1.2.11.22.0.0.0.0,1.1.3.0.0.0.0.0.0" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a

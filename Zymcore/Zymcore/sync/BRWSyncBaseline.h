@@ -71,6 +71,11 @@ public:
     {
         return m_undelivered[kind][uuid]["Held"].isDate();
     }
+    // The date of the copy given, of an item on that list; or null.
+    Value undeliveredSent(const QString &kind, const QString &uuid) const
+    {
+        return m_undelivered[kind][uuid]["Sent"];
+    }
     // The later of the copy given and the one held before, of an item on that list; or null.
     Value latestUndelivered(const QString &kind, const QString &uuid) const;
     // What the partner's copies tell of the exchange that wrote the list. The partner keeps all

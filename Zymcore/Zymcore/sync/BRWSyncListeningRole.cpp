@@ -516,6 +516,15 @@ bool pictureGivenUnconfirmed(const Value &entry, const BRWSyncBaseline &since)
     return false;
 }
 
+// Whether this copy of a recipe or batch was given in an exchange that may not have reached the
+// partner.
+bool copyGivenUnconfirmed(
+    const QString &kind, const QString &uuid, const Value &entry, const BRWSyncBaseline &since)
+{
+    return BRWSyncBaseline::sameOfferedDate(
+        entry[BRWRecordKeys::DateLastModified], since.undeliveredSent(kind, uuid));
+}
+
 // Whether the partner's copy of a recipe or batch it holds is older than this side's: this side
 // changed it, or gave it a picture, since the last exchange.
 bool newerHere(const QString &kind, const QString &uuid, const Value &entry, const BRWSyncBaseline &since)
@@ -619,14 +628,19 @@ void BRWSyncListeningRole::listAndSendRecipeIndex(const Value &index)
             const QString recipeDescribed = SyncVocabulary::itemDescription(QStringLiteral("recipe"), recipe);
             (*listed)[uuid] = { BRWSyncBaseline::Recipes, recipe[BRWRecordKeys::DateLastModified],
                 recipeDescribed, Value(), QString(), QString(), recipe[BRWRecordKeys::Images],
-                pictureGivenUnconfirmed(recipe, since) };
+                pictureGivenUnconfirmed(recipe, since),
+                copyGivenUnconfirmed(BRWSyncBaseline::Recipes, uuid, recipe, since),
+                since.mayHoldOlder(BRWSyncBaseline::Recipes, uuid) };
             listPictures(recipe, recipeDescribed, uuid);
             for (const Value &batch : recipe[BRWRecordKeys::Batches].items()) {
                 const QString batchDescribed
                     = SyncVocabulary::itemDescription(QStringLiteral("batch"), batch);
                 (*listed)[batch[BRWRecordKeys::UUID].toString()] = { BRWSyncBaseline::Batches,
                     batch[BRWRecordKeys::DateLastModified], batchDescribed, batch, uuid, uuid,
-                    batch[BRWRecordKeys::Images], pictureGivenUnconfirmed(batch, since) };
+                    batch[BRWRecordKeys::Images], pictureGivenUnconfirmed(batch, since),
+                    copyGivenUnconfirmed(
+                        BRWSyncBaseline::Batches, batch[BRWRecordKeys::UUID].toString(), batch, since),
+                    since.mayHoldOlder(BRWSyncBaseline::Batches, batch[BRWRecordKeys::UUID].toString()) };
                 listPictures(batch, batchDescribed, uuid);
             }
         }
@@ -816,9 +830,20 @@ void BRWSyncListeningRole::receivedRecipeRequestFromMac(const MTMessage &message
         && since.isRecorded(BRWSyncBaseline::Pictures, listed->first)
         && !since.unconfirmed(BRWSyncBaseline::Pictures, listed->first))
         report(SyncVocabulary::pictureBackReport(listed->second.described));
+    // So with a batch the partner had after the last exchange, unchanged here since.
+    if (payload.isDictionary() && listed != m_listedRecipeItems.end()
+        && listed->second.kind == BRWSyncBaseline::Batches
+        && since.isRecordedCopy(BRWSyncBaseline::Batches, listed->first, listed->second.date)
+        && !since.unconfirmed(BRWSyncBaseline::Batches, listed->first) && !listed->second.givenUnconfirmed)
+        report(SyncVocabulary::batchBackReport(listed->second.described));
     if (payload.isDictionary() && listed != m_listedRecipeItems.end()
         && listed->second.kind != BRWSyncBaseline::Pictures) {
         m_takenCopies.push_back(listed->second.described);
+        // Given in an exchange its copies tell nothing of, and asked for: it goes again, over the
+        // older copy the partner holds still or over its deletion, or to a partner that lacks it.
+        if (askedForUnconfirmed(listed->second))
+            report(listed->second.heldOlder ? SyncVocabulary::askedForAgainReport(listed->second.described)
+                                            : SyncVocabulary::givenAgainReport(listed->second.described));
         // Kept here over the partner's change at an earlier sync: the partner takes it now.
         if (since.keptOverPartner(listed->second.kind, listed->first))
             report(SyncVocabulary::keptChangeGivenReport(listed->second.kind, payload));
@@ -858,7 +883,7 @@ void BRWSyncListeningRole::noteGivenBack(const QString &uuid, const Listed &item
     // exchange gave the partner all this side held) without knowing whether it arrived.
     const BRWSyncBaseline &since = m_host.baseline();
     if (!since.hasRecord() || since.firstExchange() || since.isRecorded(item.kind, uuid)
-        || BRWSyncPayloads::isLater(item.date, since.lastSync()))
+        || BRWSyncPayloads::isLater(item.date, since.lastSync()) || askedForUnconfirmed(item))
         return;
     if (item.kind == BRWSyncBaseline::Pictures) {
         const auto owner = m_listedRecipeItems.find(item.owner);
@@ -867,6 +892,12 @@ void BRWSyncListeningRole::noteGivenBack(const QString &uuid, const Listed &item
     }
     report(since.knowsWhatPartnerHolds() ? SyncVocabulary::givenBackReport(item.described)
                                          : SyncVocabulary::givenAgainReport(item.described));
+}
+
+bool BRWSyncListeningRole::askedForUnconfirmed(const Listed &item) const
+{
+    return item.kind != BRWSyncBaseline::Pictures && item.givenUnconfirmed
+        && m_host.baseline().delivery() == BRWSyncBaseline::Delivery::Unknown;
 }
 
 bool BRWSyncListeningRole::unchangedHere(const QString &uuid, const Listed &item)

@@ -94,7 +94,13 @@ private:
         // One of them was given in an exchange that may not have reached the partner, which
         // lacked it then (known only before the partner's copies are checked).
         bool pictureUnconfirmed = false;
+        // This copy was given in such an exchange; over an older one the partner held then.
+        bool givenUnconfirmed = false;
+        bool heldOlder = false;
     };
+    // A listed recipe or batch the partner asks for, given in an exchange whose end its copies in
+    // this one did not tell.
+    bool askedForUnconfirmed(const Listed &item) const;
     // Whether this side holds the very copy of a listed recipe or batch that the partner held at
     // the end of the last exchange, with no picture given to it since.
     bool unchangedHere(const QString &uuid, const Listed &item);
