@@ -221,6 +221,20 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "1.300.2.-30.3600.0;1.2.0.10.3.0.0.0.0,1.2.0.11.22.3.0.0.0,1.2.3.0.0.0.1.1.0,1.1.3.0.0.0.0.1.0,"
         "1.1.2.11.22.0.0.0.0,1.1.3.0.0.0.0.0.0" },
+    // Changed on both sides, this computer's change kept in a sync whose last message never came,
+    // then changed here again: the next sync this computer started gave the handheld that change
+    // over the copy it still held without a word. And a recipe deleted here, the deletion sent in
+    // a sync whose last message never came, then changed there: kept with its change, whoever
+    // started, without a word.
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.0.0.10.9.0.0.0.0,1.1.3.0.0.0.1.0.0,1.1.1.10.9.0.0.0.0,1.0.1.10.9.0.0.0.0,"
+        "1.1.3.0.0.0.1.1.0,1.0.1.10.9.0.0.0.0,1.1.3.0.0.0.1.0.0" },
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.0.0.10.61.0.0.0.0,1.1.3.0.0.0.1.0.0,1.0.2.10.61.0.0.0.0,1.1.3.0.0.0.1.1.0,"
+        "1.1.1.10.61.0.0.0.0,1.1.3.0.0.0.1.0.0" },
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.0.0.10.61.0.0.0.0,1.1.3.0.0.0.1.0.0,1.0.2.10.61.0.0.0.0,1.1.3.0.0.0.1.1.0,"
+        "1.1.1.10.61.0.0.0.0,1.1.3.0.0.0.0.0.0" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a

@@ -314,14 +314,13 @@ void BRWSyncBaseline::checkDelivery(
             const Value now = partner[kind][uuid];
             const Value before = sent["Held"];
             // A deletion sent: a partner that still holds the copy it held then never kept it, and
-            // the record holds that copy again, so that the deletion goes once more. A library item
-            // or group it holds in another copy it never deleted either, and changed since: the
-            // record held before tells the two changes apart, and the change stays, named. A
-            // picture never changes in place: one it holds still, dated by its recipe or batch
-            // changed since, is the one it held then.
+            // the record holds that copy again, so that the deletion goes once more. An item it
+            // holds in another copy it never deleted either, and changed since: the record held
+            // before tells the two changes apart, and the change stays, named. A picture never
+            // changes in place: one it holds still, dated by its recipe or batch changed since, is
+            // the one it held then, and its deletion goes once more.
             if (!sent["Sent"].isDate()) {
-                if (same(now, before)
-                    || (now.isDate() && before.isDate() && (!isRecipeKind(kind) || kind == Pictures)))
+                if (same(now, before) || (now.isDate() && before.isDate()))
                     entries.set(uuid, before);
                 continue;
             }
