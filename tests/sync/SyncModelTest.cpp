@@ -235,6 +235,12 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "1.300.1.0.0.0;1.0.0.10.61.0.0.0.0,1.1.3.0.0.0.1.0.0,1.0.2.10.61.0.0.0.0,1.1.3.0.0.0.1.1.0,"
         "1.1.1.10.61.0.0.0.0,1.1.3.0.0.0.0.0.0" },
+    // A recipe changed here and given in a sync whose last message never came, deleted on the
+    // handheld, given again in another such sync not knowing whether the first reached it: the
+    // next sync, which found it had not, gave it back without a word.
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.1.0.10.14.0.0.0.0,1.0.0.7.27.0.0.0.0,1.1.3.0.0.0.0.0.0,1.0.1.10.14.0.0.0.0,"
+        "1.1.3.0.0.0.1.1.0,1.0.1.7.27.0.0.0.0,1.1.2.10.14.0.0.0.0,1.1.3.0.0.0.1.1.0,1.1.3.0.0.0.1.0.0" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a

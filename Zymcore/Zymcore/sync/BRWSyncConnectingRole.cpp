@@ -287,8 +287,13 @@ void BRWSyncConnectingRole::reportGivenAgain(const QString &kind, const Value &l
     m_host.reportUnreceivedChanges(kind, [&](const QString &uuid) { return heldHere(kind, uuid, local); });
     for (const auto &[uuid, given] : m_host.baseline().unconfirmedOf(kind).map()) {
         const Value entry = heldHere(kind, uuid, local);
-        if (entry.isDictionary())
-            m_host.report(SyncVocabulary::givenAgainReport(SyncVocabulary::kindItemDescription(kind, entry)));
+        if (!entry.isDictionary())
+            continue;
+        m_host.report(SyncVocabulary::givenAgainReport(SyncVocabulary::kindItemDescription(kind, entry)));
+        // The partner lacks it, perhaps deleted there, until an exchange that gives it ends there
+        // too: another such exchange gives it again with a line. (A picture goes with its owner.)
+        if (kind == BRWSyncBaseline::Recipes || kind == BRWSyncBaseline::Batches)
+            m_host.amendments().partnerDeleted(kind, uuid);
     }
 }
 
