@@ -241,6 +241,12 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "1.300.1.0.0.0;1.1.0.10.14.0.0.0.0,1.0.0.7.27.0.0.0.0,1.1.3.0.0.0.0.0.0,1.0.1.10.14.0.0.0.0,"
         "1.1.3.0.0.0.1.1.0,1.0.1.7.27.0.0.0.0,1.1.2.10.14.0.0.0.0,1.1.3.0.0.0.1.1.0,1.1.3.0.0.0.1.0.0" },
+    // A recipe given a picture on each side, the handheld's change dated the very moment of this
+    // computer's by its clock 30 s behind: the handheld, starting, kept its own copy and sent
+    // neither the copy nor its picture, without a word.
+    { 0, 0, 0, {}, 0,
+        "1.300.1.-30.0.0;1.1.0.10.24.0.0.0.0,1.1.3.0.0.0.0.0.0,1.0.0.12.34.24.0.0.0,30000.1.0.12.35.24.0.0.0,"
+        "1.1.3.0.0.0.0.0.0" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a

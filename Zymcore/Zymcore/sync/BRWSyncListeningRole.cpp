@@ -648,6 +648,7 @@ void BRWSyncListeningRole::listAndSendRecipeIndex(const Value &index)
         return [listed, presented, this] {
             m_listedRecipeItems = std::move(*listed);
             m_recipeIndexListed = true;
+            m_offeredRecipeIndex = *presented;
             m_host.sendSyncMessageWithTag(BRWSyncTagRecipeIndex, *presented);
         };
     });
@@ -700,9 +701,58 @@ void BRWSyncListeningRole::receivedMergedRecipeIndex(const MTMessage &message)
                 BRWSyncBaseline::Recipes, [&](const QString &uuid) { return store.recipe(uuid); });
             m_host.reportUnreceivedChanges(
                 BRWSyncBaseline::Batches, [&](const QString &uuid) { return store.batch(uuid); });
+            noteSameMomentChanges(checked->index);
             adoptMergedRecipeIndex(checked->index, checked->merged);
         };
     });
+}
+
+void BRWSyncListeningRole::noteSameMomentChanges(const Value &index)
+{
+    // Its result then holds its own copy dated as this side's, which shows only where the index
+    // tells the two apart (a title, a picture, a batch's entry); a sync this side starts weighs
+    // the two and keeps this side's.
+    const BRWSyncBaseline &since = m_host.baseline();
+    if (!since.guardsOwnChanges() || !since.hasRecord())
+        return;
+    const auto differs = [&](const QString &uuid, const Value &theirs, const Value &offered) {
+        const auto listed = m_listedRecipeItems.find(uuid);
+        if (listed == m_listedRecipeItems.end() || listed->second.kind == BRWSyncBaseline::Pictures)
+            return false;
+        const Listed &mine = listed->second;
+        const Value date = theirs[BRWRecordKeys::DateLastModified];
+        // Offered with another date than its own, this side's copy is not dated as the partner's.
+        if (!date.isDate() || !mine.date.isDate() || date.dateValue() != mine.date.dateValue()
+            || !offered.isDate() || offered.dateValue() != mine.date.dateValue()
+            || !since.changedSince(mine.kind, uuid, mine.date))
+            return false;
+        if (mine.kind == BRWSyncBaseline::Batches)
+            return !Safety::equalAsCoded(mine.entry, theirs);
+        const Value images
+            = theirs[BRWRecordKeys::Images].isArray() ? theirs[BRWRecordKeys::Images] : Value::array();
+        return !Safety::equalAsCoded(mine.pictures.isArray() ? mine.pictures : Value::array(), images)
+            || SyncVocabulary::itemDescription(QStringLiteral("recipe"), theirs) != mine.described;
+    };
+    // The record takes the partner's copy for another than this side's, so that the next
+    // exchange sees both changed.
+    const auto keepApart = [this](const QString &kind, const QString &uuid) {
+        report(SyncVocabulary::sameMomentReport(m_listedRecipeItems[uuid].described));
+        m_host.amendments().partnerHolds(kind, uuid, SyncVocabulary::distantPast());
+    };
+    for (const auto &[uuid, recipe] : index.map()) {
+        const Value offered = m_offeredRecipeIndex[uuid];
+        if (differs(uuid, recipe, offered[BRWRecordKeys::DateLastModified]))
+            keepApart(BRWSyncBaseline::Recipes, uuid);
+        for (const Value &batch : recipe[BRWRecordKeys::Batches].items()) {
+            const QString id = batch[BRWRecordKeys::UUID].toString();
+            Value offeredDate;
+            for (const Value &sent : offered[BRWRecordKeys::Batches].items())
+                if (sent[BRWRecordKeys::UUID].toString() == id)
+                    offeredDate = sent[BRWRecordKeys::DateLastModified];
+            if (differs(id, batch, offeredDate))
+                keepApart(BRWSyncBaseline::Batches, id);
+        }
+    }
 }
 
 void BRWSyncListeningRole::adoptMergedRecipeIndex(const Value &index, const std::set<QString> &merged)

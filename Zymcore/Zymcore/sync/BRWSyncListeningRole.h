@@ -82,6 +82,9 @@ private:
     void listAndSendRecipeIndex(const Value &index);
     // The merged recipe index, checked, with every identity it names: the end relinks by it.
     void adoptMergedRecipeIndex(const Value &index, const std::set<QString> &merged);
+    // Names the recipes and batches changed on both sides whose two copies are dated the same
+    // moment: the partner's rule keeps its own and sends neither.
+    void noteSameMomentChanges(const Value &index);
     // A recipe, batch or picture as this side listed it in its recipe index.
     struct Listed {
         QString kind; // BRWSyncBaseline::Recipes, Batches or Pictures
@@ -177,6 +180,7 @@ private:
     // (kind -> identity -> date).
     Value m_ownCopies = Value::dictionary();
     bool m_recipeIndexListed = false;
+    Value m_offeredRecipeIndex; // as it was sent, dated as offered
     bool m_holdsPartnersResult = false;
     std::set<QString> m_offeredGroups;
     std::optional<std::set<QString>> m_libraryAndGroupIdentities;

@@ -453,6 +453,16 @@ QString SyncVocabulary::batchBackReport(const QString &described)
         .arg(described);
 }
 
+QString SyncVocabulary::sameMomentReport(const QString &described)
+{
+    return Localized_String(
+        QStringLiteral(
+            "Both devices changed %1 since the last sync, each change dated the same moment by its "
+            "own clock: each device keeps its own copy until a sync started on this computer, "
+            "which keeps this computer's."))
+        .arg(described);
+}
+
 QString SyncVocabulary::keptAgainstDeletionGivenReport(const QString &kind, const Value &item)
 {
     return Localized_String(

@@ -117,6 +117,9 @@ public:
     // A batch the partner held at the last exchange, unchanged here, which it asks for with its
     // recipe changed here since: it deleted or changed it since, alone or with the recipe.
     static QString batchBackReport(const QString &described);
+    // Changed on both sides since the last exchange, the two copies dated the same moment, each
+    // by its own clock: the partner's rule keeps its own and sends neither.
+    static QString sameMomentReport(const QString &described);
     // A change given at the last sync, not knowing whether that sync reached the other device,
     // which the other device then changed over (overtaken) or still lacks (held back).
     static QString overtakenReport(const QString &described);
