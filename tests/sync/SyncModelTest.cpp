@@ -185,6 +185,75 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "1.300.2.120.-3600.0;1.1.0.3.7.0.0.0.0,1.1.3.0.0.0.1.0.0,1.2.3.0.0.0.0.1.0,1.0.1.3.7.0.0.0.0,"
         "1.0.0.0.35.0.0.0.0,1.2.3.0.0.0.1.0.0,1.2.2.3.7.0.0.0.0,1.2.3.0.0.0.0.0.0" },
+    // A picture that joined this computer's copy of a recipe without dating it (from the other
+    // handheld, or given in a sync whose last message the handheld never received) stayed here
+    // alone without a word when the handheld, holding the copy of the same date, started: after a
+    // sync cut off here, or because the record said the handheld had the picture.
+    { 0, 0, 0, {}, 0,
+        "13.200.2.0.0.0;1.2.0.10.13.0.0.0.0,1.2.3.0.0.0.0.0.24,1.2.0.12.33.13.0.0.0,1.0.0.12.35.13.0.0.0,"
+        "1.1.3.0.0.0.0.0.21,1.2.3.0.0.0.1.0.13,1.1.3.0.0.0.0.2.15,1.1.3.0.0.0.0.0.2" },
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.1.3.0.0.0.0.0.0,1.0.0.12.4.2.0.0.0,1.1.0.12.8.2.0.0.0,1.1.3.0.0.0.1.1.6,"
+        "1.1.3.0.0.0.0.0.0" },
+    // A picture one handheld deleted, whose deletion this computer sent the other in a sync whose
+    // last message never came, then kept there in an edit of its recipe: the next sync with that
+    // handheld brought it back here, and the first handheld got it back without a word, whoever
+    // started.
+    { 0, 0, 0, {}, 0,
+        "1.300.2.0.0.0;1.0.0.12.27.2.0.0.0,1.1.3.0.0.0.0.0.0,1.2.3.0.0.0.0.0.0,1.1.2.12.27.0.0.0.0,"
+        "1.1.3.0.0.0.0.0.0,1.2.3.0.0.0.1.1.0,1.2.1.10.2.0.0.0.0,1.2.3.0.0.0.1.0.0,1.1.3.0.0.0.1.0.0" },
+    { 0, 0, 0, {}, 0,
+        "1.300.2.0.0.0;1.0.0.12.27.2.0.0.0,1.1.3.0.0.0.0.0.0,1.2.3.0.0.0.0.0.0,1.1.2.12.27.0.0.0.0,"
+        "1.1.3.0.0.0.0.0.0,1.2.3.0.0.0.1.1.0,1.2.1.10.2.0.0.0.0,1.2.3.0.0.0.1.0.0,1.1.3.0.0.0.0.0.0" },
+    // A recipe the handheld deleted, kept here for a batch added to it and given back in a sync
+    // this computer started whose last message never came: the next sync this computer started
+    // gave it back once more without a word, as the record of that sync had taken it for held
+    // there.
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.1.0.10.14.0.0.0.0,1.0.0.7.27.0.0.0.0,1.1.3.0.0.0.1.0.0,1.0.0.11.35.14.0.0.0,"
+        "1.0.1.7.27.0.0.0.0,1.1.2.10.14.0.0.0.0,1.1.3.0.0.0.1.1.0,1.1.3.0.0.0.1.0.0" },
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.1.0.8.28.0.0.0.0,1.1.0.10.42.0.0.0.0,1.1.3.0.0.0.0.0.0,1.0.0.11.52.42.0.0.0,"
+        "1.1.2.10.42.0.0.0.0,1.1.3.0.0.0.0.1.0,1.0.1.8.28.0.0.0.0,1.1.3.0.0.0.1.1.0,1.1.3.0.0.0.1.0.0" },
+    // A batch deleted on a handheld whose clock runs behind, which its rule then asks for again
+    // when it starts: changed here and given in a sync whose end nothing told, unchanged here with
+    // its recipe changed since, or given new in a sync whose last message never came (the other
+    // handheld's clock an hour ahead). It came back without a word.
+    { 0, 0, 0, {}, 0,
+        "1.300.1.-120.0.0;1.1.3.0.0.0.0.0.0,1.1.0.11.15.2.0.0.0,1.1.3.0.0.0.0.0.0,1.0.1.11.15.0.0.0.0,"
+        "1.1.3.0.0.0.1.0.0,1.1.2.11.15.0.0.0.0,1.1.3.0.0.0.0.0.0" },
+    { 0, 0, 0, {}, 0,
+        "1.300.1.-3600.0.0;1.0.0.11.66.2.0.0.0,1.1.3.0.0.0.1.0.0,1.1.3.0.0.0.1.0.0,1.0.0.12.71.2.0.0.0,"
+        "1.1.2.11.66.0.0.0.0,1.1.3.0.0.0.0.0.0" },
+    { 0, 0, 0, {}, 0,
+        "1.300.2.-30.3600.0;1.2.0.10.3.0.0.0.0,1.2.0.11.22.3.0.0.0,1.2.3.0.0.0.1.1.0,1.1.3.0.0.0.0.1.0,"
+        "1.1.2.11.22.0.0.0.0,1.1.3.0.0.0.0.0.0" },
+    // Changed on both sides, this computer's change kept in a sync whose last message never came,
+    // then changed here again: the next sync this computer started gave the handheld that change
+    // over the copy it still held without a word. And a recipe deleted here, the deletion sent in
+    // a sync whose last message never came, then changed there: kept with its change, whoever
+    // started, without a word.
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.0.0.10.9.0.0.0.0,1.1.3.0.0.0.1.0.0,1.1.1.10.9.0.0.0.0,1.0.1.10.9.0.0.0.0,"
+        "1.1.3.0.0.0.1.1.0,1.0.1.10.9.0.0.0.0,1.1.3.0.0.0.1.0.0" },
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.0.0.10.61.0.0.0.0,1.1.3.0.0.0.1.0.0,1.0.2.10.61.0.0.0.0,1.1.3.0.0.0.1.1.0,"
+        "1.1.1.10.61.0.0.0.0,1.1.3.0.0.0.1.0.0" },
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.0.0.10.61.0.0.0.0,1.1.3.0.0.0.1.0.0,1.0.2.10.61.0.0.0.0,1.1.3.0.0.0.1.1.0,"
+        "1.1.1.10.61.0.0.0.0,1.1.3.0.0.0.0.0.0" },
+    // A recipe changed here and given in a sync whose last message never came, deleted on the
+    // handheld, given again in another such sync not knowing whether the first reached it: the
+    // next sync, which found it had not, gave it back without a word.
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.1.0.10.14.0.0.0.0,1.0.0.7.27.0.0.0.0,1.1.3.0.0.0.0.0.0,1.0.1.10.14.0.0.0.0,"
+        "1.1.3.0.0.0.1.1.0,1.0.1.7.27.0.0.0.0,1.1.2.10.14.0.0.0.0,1.1.3.0.0.0.1.1.0,1.1.3.0.0.0.1.0.0" },
+    // A recipe given a picture on each side, the handheld's change dated the very moment of this
+    // computer's by its clock 30 s behind: the handheld, starting, kept its own copy and sent
+    // neither the copy nor its picture, without a word.
+    { 0, 0, 0, {}, 0,
+        "1.300.1.-30.0.0;1.1.0.10.24.0.0.0.0,1.1.3.0.0.0.0.0.0,1.0.0.12.34.24.0.0.0,30000.1.0.12.35.24.0.0.0,"
+        "1.1.3.0.0.0.0.0.0" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a

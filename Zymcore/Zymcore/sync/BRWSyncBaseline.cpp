@@ -165,7 +165,7 @@ void BRWSyncBaseline::Amendments::partnerKeepsOwnChange(const QString &kind, con
     setEntry(m_keptOver, kind, uuid, true);
 }
 
-void BRWSyncBaseline::Amendments::partnerRemoved(const QString &kind, const QString &uuid)
+void BRWSyncBaseline::Amendments::partnerDeleted(const QString &kind, const QString &uuid)
 {
     setEntry(m_removed, kind, uuid, true);
 }
@@ -203,11 +203,16 @@ Value BRWSyncBaseline::Amendments::presentedBy(const Value &record, const BRWSyn
                 if (!record[kind][uuid].isDate())
                     setEntry(removed, kind, uuid, true);
         }
+        // Given back since, it stands until an exchange shows the partner holds it: the record
+        // of one whose last message never came says it does, and goes back (checkDelivery).
         for (const auto &[kind, items] : last.m_removedThere.map())
             for (const auto &[uuid, mark] : items.map())
-                if (!record[kind][uuid].isDate())
+                if (!record[kind][uuid].isDate() || !last.m_record[kind][uuid].isDate())
                     setEntry(removed, kind, uuid, true);
     }
+    for (const auto &[kind, items] : m_removed.map())
+        for (const auto &[uuid, mark] : items.map())
+            setEntry(removed, kind, uuid, true);
     for (const auto &[kind, items] : m_presented.map())
         for (const auto &[uuid, date] : items.map())
             if (record[kind][uuid].isDate())
@@ -313,11 +318,13 @@ void BRWSyncBaseline::checkDelivery(
             const Value now = partner[kind][uuid];
             const Value before = sent["Held"];
             // A deletion sent: a partner that still holds the copy it held then never kept it, and
-            // the record holds that copy again, so that the deletion goes once more. A library item
-            // or group it holds in another copy it never deleted either, and changed since: the
-            // record held before tells the two changes apart, and the change stays, named.
+            // the record holds that copy again, so that the deletion goes once more. An item it
+            // holds in another copy it never deleted either, and changed since: the record held
+            // before tells the two changes apart, and the change stays, named. A picture never
+            // changes in place: one it holds still, dated by its recipe or batch changed since, is
+            // the one it held then, and its deletion goes once more.
             if (!sent["Sent"].isDate()) {
-                if (same(now, before) || (now.isDate() && before.isDate() && !isRecipeKind(kind)))
+                if (same(now, before) || (now.isDate() && before.isDate()))
                     entries.set(uuid, before);
                 continue;
             }

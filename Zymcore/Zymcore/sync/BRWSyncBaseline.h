@@ -76,6 +76,11 @@ public:
     {
         return m_undelivered[kind][uuid]["Held"];
     }
+    // The date of the copy given, of an item on that list; or null.
+    Value undeliveredSent(const QString &kind, const QString &uuid) const
+    {
+        return m_undelivered[kind][uuid]["Sent"];
+    }
     // The later of the copy given and the one held before, of an item on that list; or null.
     Value latestUndelivered(const QString &kind, const QString &uuid) const;
     // What the partner's copies tell of the exchange that wrote the list. The partner keeps all
@@ -203,9 +208,10 @@ public:
         void partnerHoldsPresented(const QString &kind, const QString &uuid, const Value &date);
         // Both changed the item; this side keeps its own change, the partner its own (setPresented).
         void partnerKeepsOwnChange(const QString &kind, const QString &uuid);
-        // The partner deleted the item since it last held it, and this side gives it back for its
-        // change in an exchange that may not reach it (removedThere, once the record lacks it).
-        void partnerRemoved(const QString &kind, const QString &uuid);
+        // The partner deleted the item since it last held it, and this side gives it back in this
+        // exchange, which may not reach it (setPresented's "Removed"; removedThere once the record
+        // lacks it).
+        void partnerDeleted(const QString &kind, const QString &uuid);
         // The record of this side's store (recordOf) as the partner's data makes it.
         Value applyTo(Value record, const BRWSyncBaseline &last) const;
         // What the next exchange takes of the partner's beside the record (setPresented), once the

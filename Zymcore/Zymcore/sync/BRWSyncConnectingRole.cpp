@@ -287,8 +287,13 @@ void BRWSyncConnectingRole::reportGivenAgain(const QString &kind, const Value &l
     m_host.reportUnreceivedChanges(kind, [&](const QString &uuid) { return heldHere(kind, uuid, local); });
     for (const auto &[uuid, given] : m_host.baseline().unconfirmedOf(kind).map()) {
         const Value entry = heldHere(kind, uuid, local);
-        if (entry.isDictionary())
-            m_host.report(SyncVocabulary::givenAgainReport(SyncVocabulary::kindItemDescription(kind, entry)));
+        if (!entry.isDictionary())
+            continue;
+        m_host.report(SyncVocabulary::givenAgainReport(SyncVocabulary::kindItemDescription(kind, entry)));
+        // The partner lacks it, perhaps deleted there, until an exchange that gives it ends there
+        // too: another such exchange gives it again with a line. (A picture goes with its owner.)
+        if (kind == BRWSyncBaseline::Recipes || kind == BRWSyncBaseline::Batches)
+            m_host.amendments().partnerDeleted(kind, uuid);
     }
 }
 
@@ -347,6 +352,11 @@ Value BRWSyncConnectingRole::takeMerged(const BRWSyncMerge::Result &result)
 void BRWSyncConnectingRole::reportConflicts(const Value &conflicts)
 {
     for (const Value &conflict : conflicts.items()) {
+        // Deleted there and given back: the partner lacks it until an exchange that gives it ends
+        // there too; should this one never reach it, the next gives it again, and says so.
+        if (conflict.contains("DeletedHere") && !conflict["DeletedHere"].boolValue())
+            m_host.amendments().partnerDeleted(
+                conflict["Kind"].toString(), conflict[BRWRecordKeys::UUID].toString());
         // An item given again (reportGivenAgain) was not changed here since the last sync: its
         // record only counts it so, and its line says why.
         if (conflict.contains("DeletedHere") && !conflict["DeletedHere"].boolValue()
@@ -355,10 +365,6 @@ void BRWSyncConnectingRole::reportConflicts(const Value &conflicts)
             continue;
         const QString kind = conflict["Kind"].toString();
         const QString uuid = conflict[BRWRecordKeys::UUID].toString();
-        // Deleted there and given back: should this exchange never reach the partner, the next
-        // gives it again, and says so.
-        if (conflict.contains("DeletedHere") && !conflict["DeletedHere"].boolValue())
-            m_host.amendments().partnerRemoved(kind, uuid);
         // Kept here against the partner's deletion at an exchange before, and given again now.
         const bool givenAgain = conflict.contains("DeletedHere") && !conflict["DeletedHere"].boolValue()
             && !m_host.baseline().isRecorded(kind, uuid) && m_host.baseline().removedThere(kind, uuid);

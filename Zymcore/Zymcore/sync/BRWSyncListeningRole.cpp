@@ -571,11 +571,33 @@ void BRWSyncListeningRole::sendRecipeIndex()
 namespace
 {
 
+// Whether a recipe or batch holds a picture given in an exchange that may not have reached the
+// partner, which lacked it then: a picture joins a copy without a date of its own, so the
+// partner's copy of the same date may lack it still, while the record says it holds it.
+bool pictureGivenUnconfirmed(const Value &entry, const BRWSyncBaseline &since)
+{
+    for (const Value &picture : entry[BRWRecordKeys::Images].items())
+        if (since.latestUndelivered(BRWSyncBaseline::Pictures, picture.toString()).isDate()
+            && !since.mayHoldOlder(BRWSyncBaseline::Pictures, picture.toString()))
+            return true;
+    return false;
+}
+
+// Whether this copy of a recipe or batch was given in an exchange that may not have reached the
+// partner.
+bool copyGivenUnconfirmed(
+    const QString &kind, const QString &uuid, const Value &entry, const BRWSyncBaseline &since)
+{
+    return BRWSyncBaseline::sameOfferedDate(
+        entry[BRWRecordKeys::DateLastModified], since.undeliveredSent(kind, uuid));
+}
+
 // Whether the partner's copy of a recipe or batch it holds is older than this side's: this side
 // changed it, or gave it a picture, since the last exchange.
 bool newerHere(const QString &kind, const QString &uuid, const Value &entry, const BRWSyncBaseline &since)
 {
-    if (since.changedSince(kind, uuid, entry[BRWRecordKeys::DateLastModified]))
+    if (since.changedSince(kind, uuid, entry[BRWRecordKeys::DateLastModified])
+        || pictureGivenUnconfirmed(entry, since))
         return true;
     for (const Value &picture : entry[BRWRecordKeys::Images].items())
         if (since.pictureChangedSince(picture.toString(), entry[BRWRecordKeys::DateLastModified]))
@@ -620,7 +642,7 @@ Value BRWSyncListeningRole::presentedRecipeIndex(const Value &index, const BRWSy
     // still tells which the partner held then, and those changed here go dated after the copy it
     // can hold. Without a record, or on a side that goes by the dates alone, every entry goes
     // with its own date.
-    if (!since.guardsOwnChanges() || !since.lastExchangeEndedHere())
+    if (!since.guardsOwnChanges() || !since.hasRecord())
         return index;
     Value presented = index.mutableCopy();
     for (const auto &[uuid, recipe] : index.map()) {
@@ -672,14 +694,20 @@ void BRWSyncListeningRole::listAndSendRecipeIndex(const Value &index)
         for (const auto &[uuid, recipe] : index.map()) {
             const QString recipeDescribed = SyncVocabulary::itemDescription(QStringLiteral("recipe"), recipe);
             (*listed)[uuid] = { BRWSyncBaseline::Recipes, recipe[BRWRecordKeys::DateLastModified],
-                recipeDescribed, Value(), QString(), QString(), recipe[BRWRecordKeys::Images] };
+                recipeDescribed, Value(), QString(), QString(), recipe[BRWRecordKeys::Images],
+                pictureGivenUnconfirmed(recipe, since),
+                copyGivenUnconfirmed(BRWSyncBaseline::Recipes, uuid, recipe, since),
+                since.mayHoldOlder(BRWSyncBaseline::Recipes, uuid) };
             listPictures(recipe, recipeDescribed, uuid);
             for (const Value &batch : recipe[BRWRecordKeys::Batches].items()) {
                 const QString batchDescribed
                     = SyncVocabulary::itemDescription(QStringLiteral("batch"), batch);
-                (*listed)[batch[BRWRecordKeys::UUID].toString()]
-                    = { BRWSyncBaseline::Batches, batch[BRWRecordKeys::DateLastModified], batchDescribed,
-                          batch, uuid, uuid, batch[BRWRecordKeys::Images] };
+                (*listed)[batch[BRWRecordKeys::UUID].toString()] = { BRWSyncBaseline::Batches,
+                    batch[BRWRecordKeys::DateLastModified], batchDescribed, batch, uuid, uuid,
+                    batch[BRWRecordKeys::Images], pictureGivenUnconfirmed(batch, since),
+                    copyGivenUnconfirmed(
+                        BRWSyncBaseline::Batches, batch[BRWRecordKeys::UUID].toString(), batch, since),
+                    since.mayHoldOlder(BRWSyncBaseline::Batches, batch[BRWRecordKeys::UUID].toString()) };
                 listPictures(batch, batchDescribed, uuid);
             }
         }
@@ -687,6 +715,7 @@ void BRWSyncListeningRole::listAndSendRecipeIndex(const Value &index)
         return [listed, presented, this] {
             m_listedRecipeItems = std::move(*listed);
             m_recipeIndexListed = true;
+            m_offeredRecipeIndex = *presented;
             m_host.sendSyncMessageWithTag(BRWSyncTagRecipeIndex, *presented);
         };
     });
@@ -739,9 +768,58 @@ void BRWSyncListeningRole::receivedMergedRecipeIndex(const MTMessage &message)
                 BRWSyncBaseline::Recipes, [&](const QString &uuid) { return store.recipe(uuid); });
             m_host.reportUnreceivedChanges(
                 BRWSyncBaseline::Batches, [&](const QString &uuid) { return store.batch(uuid); });
+            noteSameMomentChanges(checked->index);
             adoptMergedRecipeIndex(checked->index, checked->merged);
         };
     });
+}
+
+void BRWSyncListeningRole::noteSameMomentChanges(const Value &index)
+{
+    // Its result then holds its own copy dated as this side's, which shows only where the index
+    // tells the two apart (a title, a picture, a batch's entry); a sync this side starts weighs
+    // the two and keeps this side's.
+    const BRWSyncBaseline &since = m_host.baseline();
+    if (!since.guardsOwnChanges() || !since.hasRecord())
+        return;
+    const auto differs = [&](const QString &uuid, const Value &theirs, const Value &offered) {
+        const auto listed = m_listedRecipeItems.find(uuid);
+        if (listed == m_listedRecipeItems.end() || listed->second.kind == BRWSyncBaseline::Pictures)
+            return false;
+        const Listed &mine = listed->second;
+        const Value date = theirs[BRWRecordKeys::DateLastModified];
+        // Offered with another date than its own, this side's copy is not dated as the partner's.
+        if (!date.isDate() || !mine.date.isDate() || date.dateValue() != mine.date.dateValue()
+            || !offered.isDate() || offered.dateValue() != mine.date.dateValue()
+            || !since.changedSince(mine.kind, uuid, mine.date))
+            return false;
+        if (mine.kind == BRWSyncBaseline::Batches)
+            return !Safety::equalAsCoded(mine.entry, theirs);
+        const Value images
+            = theirs[BRWRecordKeys::Images].isArray() ? theirs[BRWRecordKeys::Images] : Value::array();
+        return !Safety::equalAsCoded(mine.pictures.isArray() ? mine.pictures : Value::array(), images)
+            || SyncVocabulary::itemDescription(QStringLiteral("recipe"), theirs) != mine.described;
+    };
+    // The record takes the partner's copy for another than this side's, so that the next
+    // exchange sees both changed.
+    const auto keepApart = [this](const QString &kind, const QString &uuid) {
+        report(SyncVocabulary::sameMomentReport(m_listedRecipeItems[uuid].described));
+        m_host.amendments().partnerHolds(kind, uuid, SyncVocabulary::distantPast());
+    };
+    for (const auto &[uuid, recipe] : index.map()) {
+        const Value offered = m_offeredRecipeIndex[uuid];
+        if (differs(uuid, recipe, offered[BRWRecordKeys::DateLastModified]))
+            keepApart(BRWSyncBaseline::Recipes, uuid);
+        for (const Value &batch : recipe[BRWRecordKeys::Batches].items()) {
+            const QString id = batch[BRWRecordKeys::UUID].toString();
+            Value offeredDate;
+            for (const Value &sent : offered[BRWRecordKeys::Batches].items())
+                if (sent[BRWRecordKeys::UUID].toString() == id)
+                    offeredDate = sent[BRWRecordKeys::DateLastModified];
+            if (differs(id, batch, offeredDate))
+                keepApart(BRWSyncBaseline::Batches, id);
+        }
+    }
 }
 
 void BRWSyncListeningRole::adoptMergedRecipeIndex(const Value &index, const std::set<QString> &merged)
@@ -869,9 +947,20 @@ void BRWSyncListeningRole::receivedRecipeRequestFromMac(const MTMessage &message
         && since.isRecorded(BRWSyncBaseline::Pictures, listed->first)
         && !since.unconfirmed(BRWSyncBaseline::Pictures, listed->first))
         report(SyncVocabulary::pictureBackReport(listed->second.described));
+    // So with a batch the partner had after the last exchange, unchanged here since.
+    if (payload.isDictionary() && listed != m_listedRecipeItems.end()
+        && listed->second.kind == BRWSyncBaseline::Batches
+        && since.isRecordedCopy(BRWSyncBaseline::Batches, listed->first, listed->second.date)
+        && !since.unconfirmed(BRWSyncBaseline::Batches, listed->first) && !listed->second.givenUnconfirmed)
+        report(SyncVocabulary::batchBackReport(listed->second.described));
     if (payload.isDictionary() && listed != m_listedRecipeItems.end()
         && listed->second.kind != BRWSyncBaseline::Pictures) {
         m_takenCopies.push_back(listed->second.described);
+        // Given in an exchange its copies tell nothing of, and asked for: it goes again, over the
+        // older copy the partner holds still or over its deletion, or to a partner that lacks it.
+        if (askedForUnconfirmed(listed->second))
+            report(listed->second.heldOlder ? SyncVocabulary::askedForAgainReport(listed->second.described)
+                                            : SyncVocabulary::givenAgainReport(listed->second.described));
         // Kept here over the partner's change at an earlier sync: the partner takes it now.
         if (since.keptOverPartner(listed->second.kind, listed->first))
             report(SyncVocabulary::keptChangeGivenReport(listed->second.kind, payload));
@@ -911,7 +1000,7 @@ void BRWSyncListeningRole::noteGivenBack(const QString &uuid, const Listed &item
     // exchange gave the partner all this side held) without knowing whether it arrived.
     const BRWSyncBaseline &since = m_host.baseline();
     if (!since.hasRecord() || since.firstExchange() || since.isRecorded(item.kind, uuid)
-        || BRWSyncPayloads::isLater(item.date, since.lastSync()))
+        || BRWSyncPayloads::isLater(item.date, since.lastSync()) || askedForUnconfirmed(item))
         return;
     if (item.kind == BRWSyncBaseline::Pictures) {
         const auto owner = m_listedRecipeItems.find(item.owner);
@@ -920,6 +1009,12 @@ void BRWSyncListeningRole::noteGivenBack(const QString &uuid, const Listed &item
     }
     report(since.knowsWhatPartnerHolds() ? SyncVocabulary::givenBackReport(item.described)
                                          : SyncVocabulary::givenAgainReport(item.described));
+}
+
+bool BRWSyncListeningRole::askedForUnconfirmed(const Listed &item) const
+{
+    return item.kind != BRWSyncBaseline::Pictures && item.givenUnconfirmed
+        && m_host.baseline().delivery() == BRWSyncBaseline::Delivery::Unknown;
 }
 
 bool BRWSyncListeningRole::unchangedHere(const QString &uuid, const Listed &item)
@@ -935,6 +1030,8 @@ bool BRWSyncListeningRole::unchangedHere(const QString &uuid, const Listed &item
             BRWSyncBaseline::Recipes, item.ownerRecipe, m_listedRecipeItems[item.ownerRecipe].date))
         return false;
     // A picture given to it here since is a change too.
+    if (item.pictureUnconfirmed)
+        return false;
     for (const Value &picture : item.pictures.items())
         if (since.pictureChangedSince(picture.toString(), item.date))
             return false;

@@ -82,6 +82,9 @@ private:
     void listAndSendRecipeIndex(const Value &index);
     // The merged recipe index, checked, with every identity it names: the end relinks by it.
     void adoptMergedRecipeIndex(const Value &index, const std::set<QString> &merged);
+    // Names the recipes and batches changed on both sides whose two copies are dated the same
+    // moment: the partner's rule keeps its own and sends neither.
+    void noteSameMomentChanges(const Value &index);
     // A recipe, batch or picture as this side listed it in its recipe index.
     struct Listed {
         QString kind; // BRWSyncBaseline::Recipes, Batches or Pictures
@@ -91,7 +94,16 @@ private:
         QString owner; // a batch's recipe; a picture's recipe or batch
         QString ownerRecipe; // a picture's recipe (its owner's, for a batch's picture)
         Value pictures; // a recipe's or batch's pictures
+        // One of them was given in an exchange that may not have reached the partner, which
+        // lacked it then (known only before the partner's copies are checked).
+        bool pictureUnconfirmed = false;
+        // This copy was given in such an exchange; over an older one the partner held then.
+        bool givenUnconfirmed = false;
+        bool heldOlder = false;
     };
+    // A listed recipe or batch the partner asks for, given in an exchange whose end its copies in
+    // this one did not tell.
+    bool askedForUnconfirmed(const Listed &item) const;
     // Whether this side holds the very copy of a listed recipe or batch that the partner held at
     // the end of the last exchange, with no picture given to it since.
     bool unchangedHere(const QString &uuid, const Listed &item);
@@ -171,6 +183,7 @@ private:
     // (kind -> identity -> date).
     Value m_ownCopies = Value::dictionary();
     bool m_recipeIndexListed = false;
+    Value m_offeredRecipeIndex; // as it was sent, dated as offered
     bool m_holdsPartnersResult = false;
     std::set<QString> m_offeredGroups;
     std::optional<std::set<QString>> m_libraryAndGroupIdentities;

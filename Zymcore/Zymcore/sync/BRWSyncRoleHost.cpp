@@ -24,10 +24,13 @@ void BRWSyncRoleHost::reportUnreceivedChanges(
     for (const bool overtaken : { true, false })
         for (const auto &[uuid, given] :
             (overtaken ? since.overtakenOf(kind) : since.heldBackOf(kind)).map()) {
+            // Changed here since, against a change there: the merge weighs the two and names them.
+            // Against the copy the partner still holds, the record's copy again, it weighs nothing.
             const Value mine = heldHere(uuid);
             if (!mine.isDictionary()
-                || !BRWSyncBaseline::sameOfferedDate(BRWSyncPayloads::dateLastModified(mine), given))
-                continue; // changed here since: the merge weighs the two changes and names them
+                || (overtaken
+                    && !BRWSyncBaseline::sameOfferedDate(BRWSyncPayloads::dateLastModified(mine), given)))
+                continue;
             const QString described = SyncVocabulary::kindItemDescription(kind, mine);
             report(overtaken ? SyncVocabulary::overtakenReport(described)
                              : SyncVocabulary::heldBackReport(described));

@@ -434,6 +434,35 @@ QString SyncVocabulary::givenAgainReport(const QString &described)
         .arg(described);
 }
 
+QString SyncVocabulary::askedForAgainReport(const QString &described)
+{
+    return Localized_String(
+        QStringLiteral("The other device asked for %1, whose change this computer gave it at the last sync "
+                       "not knowing whether that sync reached it: it is given again. If it was deleted "
+                       "there since, delete it again."))
+        .arg(described);
+}
+
+QString SyncVocabulary::batchBackReport(const QString &described)
+{
+    return Localized_String(
+        QStringLiteral(
+            "The other device deleted %1 since the last sync, alone or with its recipe, or changed "
+            "it dated before the copy on this computer, which changed the recipe since: this "
+            "computer's copy of the recipe, with the batch as it is here, is kept on both."))
+        .arg(described);
+}
+
+QString SyncVocabulary::sameMomentReport(const QString &described)
+{
+    return Localized_String(
+        QStringLiteral(
+            "Both devices changed %1 since the last sync, each change dated the same moment by its "
+            "own clock: each device keeps its own copy until a sync started on this computer, "
+            "which keeps this computer's."))
+        .arg(described);
+}
+
 QString SyncVocabulary::keptAgainstDeletionGivenReport(const QString &kind, const Value &item)
 {
     return Localized_String(

@@ -111,6 +111,15 @@ public:
     // An item this side gave the partner in an exchange that may not have reached it, which the
     // partner now lacks: given again, as its deletion cannot be told apart.
     static QString givenAgainReport(const QString &described);
+    // A change given in an exchange that may not have reached the partner, which held an older
+    // copy: the partner asks for it, holding that copy still or having deleted it since.
+    static QString askedForAgainReport(const QString &described);
+    // A batch the partner held at the last exchange, unchanged here, which it asks for with its
+    // recipe changed here since: it deleted or changed it since, alone or with the recipe.
+    static QString batchBackReport(const QString &described);
+    // Changed on both sides since the last exchange, the two copies dated the same moment, each
+    // by its own clock: the partner's rule keeps its own and sends neither.
+    static QString sameMomentReport(const QString &described);
     // A change given at the last sync, not knowing whether that sync reached the other device,
     // which the other device then changed over (overtaken) or still lacks (held back).
     static QString overtakenReport(const QString &described);
