@@ -623,6 +623,10 @@ void SyncModelRun::exchange(const Step &step, int index, std::vector<Violation> 
                     }
             if (!c.lines.isEmpty())
                 handheld.named[uuid] = { shown(c.desktopAfter), shown(c.handheldAfter) };
+            // One thing said twice in one exchange reads as two.
+            if (c.ownLines.removeDuplicates() > 0)
+                found.push_back({ QStringLiteral("a line said twice in one exchange, ") + starter, index,
+                    QStringLiteral("%1: %2").arg(uuid.right(4), c.lines.join(" | ")) });
             if (shown(c.desktopAfter) == shown(c.handheldAfter) && holds(c.desktopAfter))
                 handheld.agreed[uuid] = c.desktopAfter;
             else

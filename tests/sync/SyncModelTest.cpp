@@ -254,6 +254,15 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "1.300.1.-30.0.0;1.1.0.10.24.0.0.0.0,1.1.3.0.0.0.0.0.0,1.0.0.12.34.24.0.0.0,30000.1.0.12.35.24.0.0.0,"
         "1.1.3.0.0.0.0.0.0" },
+    // One outcome of the handheld's rule said twice in one exchange, as two: a picture deleted
+    // here that the handheld keeps, seen in its merged index and again when it pushes the picture;
+    // and a library change taken at the date it was offered, which was its own.
+    { 0, 0, 0, {}, 0,
+        "18.200.2.-120.0.30;1.0.0.12.5.2.0.0.0,1.0.0.12.63.2.0.0.0,1.2.3.0.0.0.0.0.4,1.1.3.0.0.0.0.0.16,"
+        "1.1.2.12.5.0.0.0.0,1.1.3.0.0.0.1.0.34,1.2.2.12.63.0.0.0.0,1.2.3.0.0.0.0.2.32" },
+    { 0, 0, 0, {}, 0,
+        "141.200.2.30.-120.30;1.2.3.0.0.0.0.0.3,1.1.0.5.31.0.0.0.0,1.1.3.0.0.0.0.0.39,1.1.1.5.31.0.0.0.0,"
+        "30000.2.3.0.0.0.0.1.9,1.1.3.0.0.0.0.0.12,1.2.3.0.0.0.0.2.33" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a

@@ -425,8 +425,7 @@ void BRWSyncListeningRole::noteChangeTaken(
     if (!since.isRecorded(kind, uuid)
         || !since.changedSince(kind, uuid, BRWSyncPayloads::dateLastModified(mine)))
         return;
-    report(SyncVocabulary::partnersRuleReport(
-        SyncVocabulary::PartnersRule::TakesChangeOverOwn, SyncVocabulary::kindItemDescription(kind, mine)));
+    reportPartnersRule(SyncVocabulary::PartnersRule::TakesChangeOverOwn, uuid, kind, mine);
 }
 
 void BRWSyncListeningRole::noteChangeTakenAsPresented(
@@ -447,8 +446,7 @@ void BRWSyncListeningRole::noteChangeTakenAsPresented(
         || (!since.changedSince(kind, uuid, myDate)
             && !(since.librariesShownDelivered() && BRWSyncPayloads::isLater(myDate, theirDate))))
         return;
-    report(SyncVocabulary::partnersRuleReport(
-        SyncVocabulary::PartnersRule::TakesChangeOverOwn, SyncVocabulary::kindItemDescription(kind, mine)));
+    reportPartnersRule(SyncVocabulary::PartnersRule::TakesChangeOverOwn, uuid, kind, mine);
 }
 
 void BRWSyncListeningRole::noteKeptThere(
@@ -459,11 +457,9 @@ void BRWSyncListeningRole::noteKeptThere(
     // this side starts, whose result the partner adopts.
     const BRWSyncBaseline &since = m_host.baseline();
     if (!mine.isDictionary())
-        report(SyncVocabulary::partnersRuleReport(SyncVocabulary::PartnersRule::KeepsDeletedItem,
-            SyncVocabulary::kindItemDescription(kind, theirs)));
+        reportPartnersRule(SyncVocabulary::PartnersRule::KeepsDeletedItem, uuid, kind, theirs);
     else if (!since.changedSince(kind, uuid, BRWSyncPayloads::dateLastModified(theirs)))
-        report(SyncVocabulary::partnersRuleReport(
-            SyncVocabulary::PartnersRule::KeepsOwnCopy, SyncVocabulary::kindItemDescription(kind, mine)));
+        reportPartnersRule(SyncVocabulary::PartnersRule::KeepsOwnCopy, uuid, kind, mine);
 }
 
 Value BRWSyncListeningRole::keepingOwnOf(
@@ -558,6 +554,16 @@ void BRWSyncListeningRole::keepAgainstRemoval(
 void BRWSyncListeningRole::report(const QString &text)
 {
     m_host.report(text);
+}
+
+void BRWSyncListeningRole::reportPartnersRule(
+    SyncVocabulary::PartnersRule rule, const QString &uuid, const QString &kind, const Value &item)
+{
+    // Several steps of one exchange may see one outcome of the partner's rule (a picture in the
+    // merged index and pushed after it; a library copy taken at its own date that was also the
+    // date offered): it is said once.
+    if (m_namedByPartnersRule.insert({ int(rule), uuid }).second)
+        report(SyncVocabulary::partnersRuleReport(rule, SyncVocabulary::kindItemDescription(kind, item)));
 }
 
 // ---- Recipe index -------------------------------------------------------------------------

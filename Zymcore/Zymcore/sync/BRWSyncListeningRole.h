@@ -4,6 +4,7 @@
 #include "sync/BRWSyncDataStore.h"
 #include "sync/BRWSyncPayloads.h"
 #include "sync/BRWSyncRoleHost.h"
+#include "sync/SyncVocabulary.h"
 
 #include <QStringList>
 
@@ -143,6 +144,9 @@ private:
     // Names an item this side keeps against the partner's result (keepOwn) that the partner keeps
     // in its own copy: one deleted here (`mine` null), or changed here only.
     void noteKeptThere(const QString &kind, const QString &uuid, const Value &mine, const Value &theirs);
+    // Says what the partner's rule did with an item, once an exchange.
+    void reportPartnersRule(
+        SyncVocabulary::PartnersRule rule, const QString &uuid, const QString &kind, const Value &item);
     // The result with this side's own copy of each item the partner's file left out for its date.
     static Value keepingOwnOf(
         const std::vector<BRWSyncPayloads::LeftOut> &leftOut, const Value &local, Value result);
@@ -193,6 +197,8 @@ private:
     // of the last exchange: the record holds it, and no exchange since gave it.
     Value m_heldThere = Value::dictionary();
     std::map<QString, Listed> m_listedRecipeItems;
+    // What reportPartnersRule has said in this exchange (rule, identity).
+    std::set<std::pair<int, QString>> m_namedByPartnersRule;
     // The recipes and batches whose copy the partner asked for, as the brewer knows them.
     QStringList m_takenCopies;
     // Recipes this side kept against the partner's delete list, for the groups that list them.
