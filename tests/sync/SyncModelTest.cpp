@@ -263,6 +263,12 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "141.200.2.30.-120.30;1.2.3.0.0.0.0.0.3,1.1.0.5.31.0.0.0.0,1.1.3.0.0.0.0.0.39,1.1.1.5.31.0.0.0.0,"
         "30000.2.3.0.0.0.0.1.9,1.1.3.0.0.0.0.0.12,1.2.3.0.0.0.0.2.33" },
+    // A mash schedule given here, deleted on a handheld whose clock runs behind, given again in a
+    // sync this computer started whose last message never came: the next such sync gave it back
+    // without a word.
+    { 0, 0, 0, {}, 0,
+        "158.200.1.-120.0.30;1.0.0.4.28.0.0.0.0,1.1.3.0.0.0.0.0.36,1.0.0.6.53.0.0.0.0,1.1.3.0.0.0.1.0.5,"
+        "1.1.2.6.53.0.0.0.0,1.0.1.4.28.0.0.0.0,1.1.3.0.0.0.1.1.7,1.1.3.0.0.0.1.0.15" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a
@@ -477,6 +483,14 @@ const Sequence kSequences[] = {
         "1.0.0.%1.36.0.0.0.0,1.1.3.0.0.0.1.0.0,1.0.0.0.37.0.0.0.0,1.0.1.%1.36.0.0.0.0,1.1.3.0.0.0.1.0.0,"
         "1.1.1.%1.36.0.0.0.0,1.1.3.0.0.0.0.0.0",
         36, "01", "1.300.1.-3600.0.0" },
+    // A library item given in a sync the handheld started whose last message never came (the
+    // handheld's clock ahead), deleted there, and given again in a sync this computer started
+    // whose last message never came either: the next sync gave it back once more without a word.
+    { "H1 starts; D adds item #15; H1 adds hop #16; H1 starts, its last message lost; D deletes #16; H1 "
+      "deletes #15; D starts with H1, its last message lost; D starts with H1",
+        "1.1.3.0.0.0.0.0.0,1.0.0.%1.15.0.0.0.0,300000.1.0.1.16.0.0.0.0,1.1.3.0.0.0.0.1.0,1.0.2.1.16.0.0.0.0,"
+        "1.1.2.%1.15.0.0.0.0,1.1.3.0.0.0.1.1.0,1.1.3.0.0.0.1.0.0",
+        15, "", "1.300.1.120.0.0" },
 };
 
 // The sanitizer build runs each day's first half (the same steps: a day is drawn step by step).

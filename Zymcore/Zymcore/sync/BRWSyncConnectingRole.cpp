@@ -292,7 +292,7 @@ void BRWSyncConnectingRole::reportGivenAgain(const QString &kind, const Value &l
         m_host.report(SyncVocabulary::givenAgainReport(SyncVocabulary::kindItemDescription(kind, entry)));
         // The partner lacks it, perhaps deleted there, until an exchange that gives it ends there
         // too: another such exchange gives it again with a line. (A picture goes with its owner.)
-        if (kind == BRWSyncBaseline::Recipes || kind == BRWSyncBaseline::Batches)
+        if (kind != BRWSyncBaseline::Pictures)
             m_host.amendments().partnerDeleted(kind, uuid);
     }
 }
