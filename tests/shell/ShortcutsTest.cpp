@@ -8,6 +8,7 @@
 #include "kit/BRWBusyController.h"
 #include "kit/BRWDefaultsCatalogue.h"
 #include "kit/BRWNotificationNames.h"
+#include "kit/WindowAdditions.h"
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -37,6 +38,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QPointer>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -304,6 +306,39 @@ TEST(Shortcuts, QuitAnswersInAModalDialog)
         press.stop();
         EXPECT_EQ(triggered.count(), 1) << c.what;
     }
+}
+
+// A modal window that answers the Quit keys itself (the sync sheet asks before it aborts an
+// exchange) keeps them: given the Quit item as well, the two matched one key, and Qt answered it
+// with neither, so Quit did nothing while the sheet was open.
+TEST(Shortcuts, QuitInASheetThatAnswersItItself)
+{
+    QuitWatched app;
+    ZymoraAppDelegate &delegate = app.delegate;
+    QPointer<QDialog> sheet;
+    int answered = 0, ambiguous = 0;
+    ZymoraAppDelegate::WindowMakers makers;
+    makers.sync = [&] {
+        sheet = new QDialog;
+        sheet->setLayout(new QVBoxLayout);
+        sheet->layout()->addWidget(new QLineEdit);
+        auto *quit = new QShortcut(sheet);
+        quit->setKeys(WindowAdditions::quitKeys());
+        QObject::connect(quit, &QShortcut::activated, [&] { ++answered; });
+        QObject::connect(quit, &QShortcut::activatedAmbiguously, [&] { ++ambiguous; });
+        return sheet.data();
+    };
+    delegate.setWindowMakers(makers);
+    ASSERT_TRUE(activate(delegate.mainWindowController()));
+    delegate.showSyncWindow();
+    ASSERT_TRUE(sheet && activate(sheet));
+    QSignalSpy item(delegate.mainMenu().quitAction, &QAction::triggered);
+    QWidget *focus = sheet->focusWidget() ? sheet->focusWidget() : sheet.data();
+    QTest::keySequence(focus, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(ambiguous, 0);
+    EXPECT_EQ(item.count(), 0);
+    delete sheet;
 }
 
 // The program opens an alert on its own (an import's report) while a Quit the brewer gave is still

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QShortcut>
 
 #include <algorithm>
 #include <utility>
@@ -84,9 +85,11 @@ bool QuitFromModalDialogs::eventFilter(QObject *watched, QEvent *event)
     // A modal dialog carries the Quit item as its own: the item's shortcut is then answered
     // whichever window the key was meant for, the dialog or one it blocks (Qt hands no key, and no
     // shortcut check, to a blocked window, but matches the item's shortcut through the dialog).
+    // A dialog that answers the keys itself (the sync sheet asks before it aborts an exchange)
+    // keeps them: two answers to one key in one window are ambiguous, and Qt then gives neither.
     if (event->type() == QEvent::Show) {
         auto *dialog = qobject_cast<QDialog *>(watched);
-        if (dialog && dialog->isModal() && !dialog->actions().contains(m_quit))
+        if (dialog && dialog->isModal() && !dialog->actions().contains(m_quit) && !answersQuitItself(dialog))
             dialog->addAction(m_quit);
         return false;
     }
@@ -111,6 +114,22 @@ bool QuitFromModalDialogs::eventFilter(QObject *watched, QEvent *event)
         return false;
     m_quit->trigger();
     return true;
+}
+
+bool QuitFromModalDialogs::answersQuitItself(const QWidget *dialog) const
+{
+    const QList<QKeySequence> keys = m_quit->shortcuts();
+    const auto quitKey = [&keys](const QList<QKeySequence> &own) {
+        return std::any_of(
+            own.begin(), own.end(), [&keys](const QKeySequence &key) { return keys.contains(key); });
+    };
+    for (const QShortcut *shortcut : dialog->findChildren<QShortcut *>())
+        if (shortcut->isEnabled() && shortcut->context() != Qt::WidgetShortcut && quitKey(shortcut->keys()))
+            return true;
+    for (const QAction *action : dialog->actions())
+        if (action != m_quit && quitKey(action->shortcuts()))
+            return true;
+    return false;
 }
 
 bool QuitFromModalDialogs::isQuitKey(const QEvent *event) const

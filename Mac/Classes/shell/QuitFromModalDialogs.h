@@ -37,6 +37,8 @@ private:
     };
 
     bool isQuitKey(const QEvent *event) const;
+    // Whether a dialog answers the Quit item's keys with a shortcut or an item of its own.
+    bool answersQuitItself(const QWidget *dialog) const;
     // Whether the input now is input given before an alert that is about to open.
     bool alertOpens(const QWidget *modal) const;
 
