@@ -220,10 +220,6 @@ Value BRWSyncBaseline::Amendments::presentedBy(const Value &record, const BRWSyn
     for (const auto &[kind, items] : m_keptOver.map())
         for (const auto &[uuid, mark] : items.map())
             setEntry(keptOver, kind, uuid, true);
-    for (const auto &[kind, items] : m_removed.map())
-        for (const auto &[uuid, mark] : items.map())
-            if (kind != Pictures)
-                setEntry(removed, kind, uuid, true);
     Value kept = Value::dictionary();
     if (!presented.isEmpty())
         kept.set(QStringLiteral("Presented"), presented);
