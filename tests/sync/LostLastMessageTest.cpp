@@ -40,8 +40,8 @@ enum class Then {
     // the desktop whether it got the item, so the desktop keeps it and says so; then the desktop starts.
     HandheldDeletesAndStarts,
     // The handheld gives its recipe a picture, the desktop then edits the recipe, the handheld
-    // starts: its rule takes the desktop's later copy and drops its own picture, which the
-    // desktop names.
+    // starts: each keeps its own change, which the desktop names, and the next sync gives the
+    // handheld the desktop's copy with the picture.
     HandheldPictureThenDesktopEditsAndHandheldStarts,
     ListUnreadable, // its last message lost, the desktop's list of what it may lack does not read
     // The exchange reaches the handheld; the desktop gives the handheld's recipe a batch, then the
@@ -306,8 +306,19 @@ TEST_P(SyncLostLastMessage, LosesNothingTheDesktopMade)
         ASSERT_TRUE(desktop.save(nullptr));
         exchange(2, false);
         EXPECT_EQ(completed, 4);
-        EXPECT_EQ(desktopSide.statuses.filter(picture).size(), 1)
+        EXPECT_EQ(desktopSide.statuses.filter("Both devices changed the recipe 'Desk Pils'").size(), 1)
             << desktopSide.statuses.join('\n').toStdString();
+        EXPECT_EQ(handheld.recipe(pils)["RecipeTitle"], Value("Pocket Pils"));
+        // The next sync gives the handheld the desktop's copy, which has taken the picture.
+        exchange(4, false);
+        EXPECT_EQ(completed, 6);
+        EXPECT_EQ(desktopSide.statuses.filter("is now on the other device too").size(), 1)
+            << desktopSide.statuses.join('\n').toStdString();
+        for (BRWSyncDataStore *store : { static_cast<BRWSyncDataStore *>(&desktop), static_cast<BRWSyncDataStore *>(&handheld) }) {
+            EXPECT_EQ(store->recipe(pils)["RecipeTitle"], Value("Desk Pils"));
+            EXPECT_EQ(store->recipeIndex()[pils]["Images"], Value::array({ picture }));
+            EXPECT_FALSE(store->thumbnailData(picture).isEmpty());
+        }
         return;
     }
     if (c.then == Then::DesktopDeletes || c.then == Then::HandheldDeletesAndStarts) {

@@ -611,6 +611,20 @@ bool newerHere(const QString &kind, const QString &uuid, const Value &entry, con
     return false;
 }
 
+// Whether the partner's merge of a recipe's entry shows whether it still holds the recipe: a
+// picture or batch both held at the last exchange is asked for, or listed for deletion, only
+// where it lacks the recipe.
+bool givesSign(const Value &entry, const BRWSyncBaseline &since)
+{
+    for (const Value &picture : entry[BRWRecordKeys::Images].items())
+        if (since.isRecorded(BRWSyncBaseline::Pictures, picture.toString()))
+            return true;
+    for (const Value &batch : entry[BRWRecordKeys::Batches].items())
+        if (since.isRecorded(BRWSyncBaseline::Batches, batch[BRWRecordKeys::UUID].toString()))
+            return true;
+    return false;
+}
+
 // The date an entry is sent with so that the partner's rule takes this side's copy: the distant
 // future for what the partner lacks, and for what it holds in an older copy a moment after the
 // latest copy it can hold (the one of the last exchange, or one given since in an exchange it may
@@ -619,8 +633,13 @@ bool newerHere(const QString &kind, const QString &uuid, const Value &entry, con
 // before it, or before the end of the last exchange on its clock), and this side would never
 // learn of either. So dated, the partner takes it over the copy it still holds unchanged, keeps
 // and sends its own change (keepOwn names the two and keeps the later), and names its deletion in
-// its delete list (deletionAllowed keeps this copy and says so). A recipe goes with its own later
-// date: a handheld whose rule dropped the last recipe it holds would refuse to end the exchange.
+// its delete list (deletionAllowed keeps this copy and says so). A recipe is dated so too unless a
+// picture or batch both held tells whether the partner still holds it (givesSign): then it goes
+// with its own later date, and one deleted there comes back with them, which the partner's asking
+// for them names. Without such a sign the partner's rule would take this side's later copy over
+// its own edit or deletion, and nothing would tell this side. (A handheld that deleted every
+// recipe it held refuses to end that exchange for want of one; the next one is a first, which
+// gives it back this side's copy.)
 Value presentedDate(const QString &kind, const QString &uuid, const Value &entry,
     const BRWSyncBaseline &since, bool partnerLacks)
 {
@@ -633,7 +652,7 @@ Value presentedDate(const QString &kind, const QString &uuid, const Value &entry
     if (given.isDate() && BRWSyncPayloads::isLater(given, held))
         held = given;
     const Value after = Value::date(held.dateValue() + kOfferedMoment);
-    if (kind == BRWSyncBaseline::Recipes
+    if (kind == BRWSyncBaseline::Recipes && givesSign(entry, since)
         && BRWSyncPayloads::isLater(BRWSyncPayloads::dateLastModified(entry), after))
         return Value();
     return after;
