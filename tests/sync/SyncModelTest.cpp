@@ -280,6 +280,15 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "1.300.1.0.0.0;1.1.0.10.45.0.0.0.0,1.1.3.0.0.0.1.0.13,1.0.1.10.45.0.0.0.0,1.1.2.10.45.0.0.0.0,"
         "1.1.3.0.0.0.0.0.11" },
+    // A batch made or changed on the handheld for a recipe deleted here since, the handheld
+    // starting: its rule deleted the recipe with the batch, and only the recipe's identity was
+    // listed, of which the log said nothing.
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.1.0.10.23.0.0.0.0,1.1.3.0.0.0.0.0.0,1.1.0.11.41.23.0.0.0,1.0.2.10.23.0.0.0.0,"
+        "1.1.3.0.0.0.0.0.0" },
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.1.0.10.11.0.0.0.0,1.1.0.11.21.11.0.0.0,1.1.3.0.0.0.0.0.0,1.1.1.11.21.0.0.0.0,"
+        "1.0.2.10.11.0.0.0.0,1.1.3.0.0.0.0.0.0" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a

@@ -1114,6 +1114,11 @@ void BRWSyncListeningRole::receivedDeleteList(const MTMessage &message)
                     kind == BRWSyncBaseline::Recipes
                         ? Localized_String(QStringLiteral("the recipe or library item %1")).arg(uuid)
                         : SyncVocabulary::kindItemDescription(kind, item)));
+            // A recipe deleted here since the last exchange goes there now with its batches, of
+            // which the partner lists none: one made or changed there since is lost unseen.
+            if (!pictures && listed == m_listedRecipeItems.end() && kind == BRWSyncBaseline::Recipes
+                && since.isRecorded(kind, uuid) && !m_host.store().recipe(uuid).isDictionary())
+                report(SyncVocabulary::deletedWithItsBatchesReport(uuid));
             if (!ownerKept && deletionAllowed(uuid)) {
                 // A batch the partner had after the last exchange, deleted with its recipe kept by
                 // the partner's merge for this side's later change: the partner lacks it, whether

@@ -397,6 +397,15 @@ QString SyncVocabulary::batchGoneReport(const QString &batch, const QString &rec
         .arg(batch, recipe);
 }
 
+QString SyncVocabulary::deletedWithItsBatchesReport(const QString &recipeUUID)
+{
+    return Localized_String(
+        QStringLiteral("The recipe %1, deleted on this computer since the last sync, is now deleted on the "
+                       "other device too, with any batch made or changed for it there since the last sync, "
+                       "which this computer never sees."))
+        .arg(recipeUUID);
+}
+
 QString SyncVocabulary::cutAfterResultReport(bool kept)
 {
     return kept ? Localized_String(QStringLiteral(

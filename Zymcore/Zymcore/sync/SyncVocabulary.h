@@ -145,6 +145,9 @@ public:
     // A batch the partner had after the last exchange and deletes now, of a recipe that this side
     // changed since and the partner keeps: it deleted the batch, alone or with the recipe.
     static QString batchGoneReport(const QString &batch, const QString &recipe);
+    // A recipe deleted here since the last exchange, which the partner's rule now deletes there:
+    // a batch made or changed for it there since goes with it, unseen here.
+    static QString deletedWithItsBatchesReport(const QString &recipeUUID);
     // What the partner's own rules make of an exchange it starts, which this side can see but not
     // change, named in the log with the item it concerns:
     enum class PartnersRule {
