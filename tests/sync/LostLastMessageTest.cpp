@@ -314,7 +314,8 @@ TEST_P(SyncLostLastMessage, LosesNothingTheDesktopMade)
         EXPECT_EQ(completed, 6);
         EXPECT_EQ(desktopSide.statuses.filter("is now on the other device too").size(), 1)
             << desktopSide.statuses.join('\n').toStdString();
-        for (BRWSyncDataStore *store : { static_cast<BRWSyncDataStore *>(&desktop), static_cast<BRWSyncDataStore *>(&handheld) }) {
+        for (BRWSyncDataStore *store :
+            { static_cast<BRWSyncDataStore *>(&desktop), static_cast<BRWSyncDataStore *>(&handheld) }) {
             EXPECT_EQ(store->recipe(pils)["RecipeTitle"], Value("Desk Pils"));
             EXPECT_EQ(store->recipeIndex()[pils]["Images"], Value::array({ picture }));
             EXPECT_FALSE(store->thumbnailData(picture).isEmpty());

@@ -233,7 +233,8 @@ QStringList SyncModelRun::namesOf(const QString &uuid) const
         names << QStringLiteral("%1%2v").arg(kNamePrefixes[item.kind]).arg(number);
         // A line that names the item's recipe, by its title or (once it is gone) its identity.
         if (item.owner > 0)
-            names << QStringLiteral("%1%2v").arg(kNamePrefixes[kRecipe]).arg(item.owner) << uuidFor(item.owner);
+            names << QStringLiteral("%1%2v").arg(kNamePrefixes[kRecipe]).arg(item.owner)
+                  << uuidFor(item.owner);
     }
     return names;
 }

@@ -268,7 +268,8 @@ const Row kRows[] = {
     // without a word.
     { 0, 0, 0, {}, 0,
         "158.200.1.-120.0.30;1.0.0.4.28.0.0.0.0,1.1.3.0.0.0.0.0.36,1.0.0.6.53.0.0.0.0,1.1.3.0.0.0.1.0.5,"
-        "1.1.2.6.53.0.0.0.0,1.0.1.4.28.0.0.0.0,1.1.3.0.0.0.1.1.7,1.1.3.0.0.0.1.0.15" },    // A recipe with no picture or batch both devices held, changed on this computer and then, or
+        "1.1.2.6.53.0.0.0.0,1.0.1.4.28.0.0.0.0,1.1.3.0.0.0.1.1.7,1.1.3.0.0.0.1.0.15" },
+    // A recipe with no picture or batch both devices held, changed on this computer and then, or
     // before, edited or deleted on the handheld, which starts: its rule took this computer's copy
     // over its own edit or deletion, and nothing told this computer that it had held anything else.
     { 0, 0, 0, {}, 0,
