@@ -79,6 +79,9 @@ struct ItemCase {
     QStringList lines; // the log lines of this exchange that name the item (a picture: or its recipe)
     QStringList ownLines; // those that name the item itself
     bool namedBefore = false; // an earlier exchange named the difference the two sides still hold
+    // The latest change was the desktop's copy until an exchange with another handheld replaced it
+    // there, and that exchange named the item: its loss was named where it happened.
+    bool latestLostNamed = false;
 };
 
 class Oracle
@@ -105,6 +108,9 @@ public:
             cameBackAgain = ++m_cameBack[{ latest(c), c.handheld }] > 1 || cameBackAgain;
         if (cameBackAgain)
             return Breach::CameBackAgain;
+        if (c.latestLostNamed && shown(c.desktopAfter) == shown(c.desktopBefore)
+            && shown(c.handheldAfter) == shown(c.desktopBefore))
+            return Breach::None;
         if (shown(c.desktopAfter) == expected && shown(c.handheldAfter) == expected) {
             const bool bothChanged = shown(c.desktopBefore) != shown(c.handheldBefore)
                 && !c.desktopSawHandhelds && !c.handheldSawDesktops;

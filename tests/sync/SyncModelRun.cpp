@@ -305,6 +305,7 @@ void SyncModelRun::begin(const Settings &settings)
     m_pictureMade.clear();
     m_changes.clear();
     m_recipeDeletions.clear();
+    m_lostNamed.clear();
     m_oracle = Oracle();
     m_nextChange = 1;
     m_nextItem = kKeptRecipe + 1;
@@ -625,6 +626,11 @@ void SyncModelRun::exchange(const Step &step, int index, std::vector<Violation> 
                     }
             if (!c.lines.isEmpty())
                 handheld.named[uuid] = { shown(c.desktopAfter), shown(c.handheldAfter) };
+            const auto lost = m_lostNamed.find(uuid);
+            c.latestLostNamed = holds(Oracle::latest(c)) && c.handheldBefore == Oracle::latest(c)
+                && lost != m_lostNamed.end() && lost->second.count(Oracle::latest(c)) > 0;
+            if (!c.lines.isEmpty() && holds(c.desktopBefore) && shown(c.desktopAfter) != c.desktopBefore)
+                m_lostNamed[uuid].insert(c.desktopBefore);
             // One thing said twice in one exchange reads as two.
             if (c.ownLines.removeDuplicates() > 0)
                 found.push_back({ QStringLiteral("a line said twice in one exchange, ") + starter, index,

@@ -139,6 +139,8 @@ private:
     std::map<QString, int> m_pictureMade; // picture -> the change that added it
     std::map<int, Change> m_changes;
     std::set<int> m_recipeDeletions; // changes that deleted a recipe, with its batches and pictures
+    // Of each item, the copies the desktop held until an exchange that named the item replaced them.
+    std::map<QString, std::set<Held>> m_lostNamed;
     int m_nextChange = 1;
     int m_nextItem = 1;
     Oracle m_oracle;
