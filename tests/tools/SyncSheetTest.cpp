@@ -500,6 +500,13 @@ TEST_F(SyncSheet, KeptRecipeIsNamedOnceInTheLog)
         << page->statusText()->toPlainText().toStdString();
     EXPECT_EQ(messages.size(), 1) << messages.join(" / ").toStdString(); // the new partner's question alone
     EXPECT_EQ(BRWSyncMainStore::sharedInstance().recipeIndex().keys(), QStringList { uuidFor(10) });
+    // A log opened after the line was said shows it as well.
+    delete sheet->logWindow();
+    sheet->logButton()->click();
+    auto *reopened = sheet->logWindow()->findChild<BRWSyncDetailViewController *>();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->statusText()->toPlainText().count(kept), 1)
+        << reopened->statusText()->toPlainText().toStdString();
 }
 
 // Every connecting side in the program reports the end of every exchange; the log writes the end

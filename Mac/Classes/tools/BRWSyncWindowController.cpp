@@ -134,6 +134,12 @@ void BRWSyncWindowController::appendOutputText(const QString &text)
     m_statusText->setText(text);
 }
 
+void BRWSyncWindowController::showExchangeLine(const QString &text)
+{
+    m_exchangeLines << text;
+    appendOutputText(text);
+}
+
 void BRWSyncWindowController::reloadTable(const Notification &)
 {
     BRWSyncPeerRows::reload(m_tableView, m_syncMaster->services());
@@ -279,6 +285,9 @@ void BRWSyncWindowController::placeNewLogWindow()
     // Opened from the sheet, the log answers Quit as the sheet does: the main window's is out of
     // reach while the sheet is open.
     answerQuitIn(m_logWindow);
+    if (auto *page = m_logWindow->findChild<BRWSyncDetailViewController *>();
+        page && !m_exchangeLines.isEmpty())
+        page->appendOutputText(m_exchangeLines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 void BRWSyncWindowController::answerQuitIn(QWidget *window)
@@ -335,13 +344,14 @@ void BRWSyncWindowController::serviceConnected(const Notification &)
     BRWSyncSlave::sharedInstance().stop();
     m_actionButton->setText(t("Abort Sync"));
     m_statusText->clear();
+    m_exchangeLines.clear();
     setSpinning(true);
     m_cancelButton->setEnabled(false);
 }
 
 void BRWSyncWindowController::didChangeStatus(const Notification &notification)
 {
-    appendOutputText(notification.userInfo[BRWSyncMasterStatus].toString());
+    showExchangeLine(notification.userInfo[BRWSyncMasterStatus].toString());
 }
 
 void BRWSyncWindowController::connectingSideEnded(const QString &status, bool failed, const QString &reason)
@@ -350,7 +360,7 @@ void BRWSyncWindowController::connectingSideEnded(const QString &status, bool fa
     m_attemptTimer->stop();
     startTextFadeOut();
     m_actionButton->setText(t("Start Sync"));
-    appendOutputText(status);
+    showExchangeLine(status);
     setSpinning(false);
     m_cancelButton->setEnabled(true);
     BRWSyncSlave::sharedInstance().start();
@@ -399,20 +409,21 @@ void BRWSyncWindowController::syncClientDidConnect(const Notification &)
     m_state = Answering;
     m_actionButton->setText(t("Abort Sync"));
     m_actionButton->setEnabled(true); // an exchange can always be aborted
-    appendOutputText(t("Starting Sync"));
+    m_exchangeLines.clear();
+    showExchangeLine(t("Starting Sync"));
     m_cancelButton->setEnabled(false);
 }
 
 void BRWSyncWindowController::syncClientStatusChanged(const Notification &notification)
 {
-    appendOutputText(notification.userInfo[BRWSyncSlaveStatus].toString());
+    showExchangeLine(notification.userInfo[BRWSyncSlaveStatus].toString());
 }
 
 void BRWSyncWindowController::listeningSideEnded(const QString &status, bool failed, const QString &reason)
 {
     m_actionButton->setText(t("Start Sync"));
     m_actionButton->setEnabled(!m_discoveryUnavailable);
-    appendOutputText(status);
+    showExchangeLine(status);
     setSpinning(false);
     startTextFadeOut();
     m_state = Idle;

@@ -85,6 +85,8 @@ private:
     void startTextFadeOut();
     void fadeOutText();
     void appendOutputText(const QString &text);
+    // Shows a line of the running exchange and keeps it for the log.
+    void showExchangeLine(const QString &text);
     void setSpinning(bool spinning);
     // reason: why the exchange failed, as the sync side said, or empty.
     void showSyncErrorAlert(const QString &reason = QString());
@@ -110,6 +112,10 @@ private:
     QFrame *m_popover = nullptr;
     QTimer *m_attemptTimer = nullptr;
     QPointer<QWidget> m_logWindow;
+    // What the latest exchange said, line by line, for a log opened after it began: the log
+    // follows an exchange only while it is open, and the Sync Log's lines name what the
+    // handheld's rules did.
+    QStringList m_exchangeLines;
     bool m_discoveryUnavailable = false;
     bool m_quitting = false;
 };

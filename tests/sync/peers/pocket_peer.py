@@ -14,6 +14,9 @@ usage: pocket_peer.py PORT MODE [COUNT] [--ahead SECONDS | --behind SECONDS]
   MODE "add-supplier": a whole exchange (COUNT defaults to 3) that also adds the handheld's supplier.
   MODE "delete-supplier": a whole exchange in which the handheld has deleted that supplier since the
     last exchange: the suppliers result is the desktop's without it.
+  MODE "delete-recipe": a whole exchange (COUNT defaults to 3) in which the handheld's rule drops
+    its recipe "Pocket Pils", as one deleted on the desktop since the last exchange: the merged
+    index lacks it and the delete list names it.
   MODE "empty-hops": asks for the hops and answers with an empty library; expects the desktop to
     go on, then aborts.
   MODE "hold": the opening, then COUNT seconds of silence (the desktop's exchange runs and waits),
@@ -144,7 +147,7 @@ def whole(conn, library, suppliers=None):
     return whole_after_opening(conn, library, suppliers)
 
 
-def whole_after_opening(conn, library, suppliers=None):
+def whole_after_opening(conn, library, suppliers=None, recipe_dropped=False):
     conn.send(1009)
     result = dict(conn.expect(1010) or {})
     result.update(library)
@@ -166,10 +169,16 @@ def whole_after_opening(conn, library, suppliers=None):
     recipe = {"UUID": RECIPE_UUID, "RecipeTitle": "Pocket Pils", "DateLastModified": date_text(time.time() - 60)}
     index[RECIPE_UUID] = {"UUID": RECIPE_UUID, "Name": "Pocket Pils", "DateLastModified": recipe["DateLastModified"],
                           "Images": [], "Batches": []}
+    if recipe_dropped:
+        index.pop(RECIPE_UUID, None)
     conn.send(1051, index)
     conn.expect(1052)
-    conn.send(1057, dict(recipe, Type=0))
-    conn.expect(1058)
+    if recipe_dropped:
+        conn.send(1061, {"List": [{"Type": 0, "UUID": RECIPE_UUID}]})
+        conn.expect(1062)
+    else:
+        conn.send(1057, dict(recipe, Type=0))
+        conn.expect(1058)
     conn.send(1053)
     groups = conn.expect(1054)
     conn.send(1055, groups)
@@ -213,6 +222,9 @@ def main():
         ok = whole(conn, library)
     elif mode in ("add-supplier", "delete-supplier"):
         ok = whole(conn, library, mode.split("-")[0])
+    elif mode == "delete-recipe":
+        opening(conn)
+        ok = whole_after_opening(conn, library, recipe_dropped=True)
     elif mode == "hold":
         ok = hold(conn, count)
     else:
