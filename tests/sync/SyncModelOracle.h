@@ -79,8 +79,9 @@ struct ItemCase {
     QStringList lines; // the log lines of this exchange that name the item (a picture: or its recipe)
     QStringList ownLines; // those that name the item itself
     bool namedBefore = false; // an earlier exchange named the difference the two sides still hold
-    // The latest change was the desktop's copy until an exchange with another handheld replaced it
-    // there, and that exchange named the item: its loss was named where it happened.
+    // The latest change (an edit or a deletion) was the desktop's until an exchange with another
+    // handheld replaced it there, and that exchange named the item: its loss was named where it
+    // happened.
     bool latestLostNamed = false;
 };
 

@@ -627,9 +627,12 @@ void SyncModelRun::exchange(const Step &step, int index, std::vector<Violation> 
             if (!c.lines.isEmpty())
                 handheld.named[uuid] = { shown(c.desktopAfter), shown(c.handheldAfter) };
             const auto lost = m_lostNamed.find(uuid);
-            c.latestLostNamed = holds(Oracle::latest(c)) && c.handheldBefore == Oracle::latest(c)
+            c.latestLostNamed = Oracle::latest(c) != 0 && c.handheldBefore == Oracle::latest(c)
                 && lost != m_lostNamed.end() && lost->second.count(Oracle::latest(c)) > 0;
-            if (!c.lines.isEmpty() && holds(c.desktopBefore) && shown(c.desktopAfter) != c.desktopBefore)
+            // The desktop's copy replaced, or its deletion undone, with a line.
+            if (!c.lines.isEmpty()
+                && ((holds(c.desktopBefore) && shown(c.desktopAfter) != c.desktopBefore)
+                    || (c.desktopBefore < 0 && holds(c.desktopAfter))))
                 m_lostNamed[uuid].insert(c.desktopBefore);
             // One thing said twice in one exchange reads as two.
             if (c.ownLines.removeDuplicates() > 0)
