@@ -29,6 +29,10 @@ namespace
 int g_fadeOutDelay = 3000;
 int g_beeps = 0;
 constexpr int kAttemptCheckMs = 500;
+// The lines of an exchange kept for a log opened later. An exchange says a line for every item it
+// moves, and a peer may make it move any number; the latest lines, which name what was kept or
+// lost, are the ones worth keeping.
+constexpr qsizetype kKeptExchangeLines = 20000;
 
 QString t(const char *key)
 {
@@ -137,6 +141,8 @@ void BRWSyncWindowController::appendOutputText(const QString &text)
 void BRWSyncWindowController::showExchangeLine(const QString &text)
 {
     m_exchangeLines << text;
+    if (m_exchangeLines.size() > kKeptExchangeLines)
+        m_exchangeLines.removeFirst();
     appendOutputText(text);
 }
 
