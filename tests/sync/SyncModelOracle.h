@@ -126,10 +126,12 @@ public:
 
 private:
     // "Each device keeps its own" of a copy both hold; "changed on this computer" of the copy both
-    // held after their last exchange.
+    // held after their last exchange; an empty list of what it names.
     static bool saysWhatIsNotSo(const ItemCase &c)
     {
         for (const QString &line : c.ownLines) {
+            if (line.contains(QLatin1String("()")))
+                return true;
             if (line.contains(QLatin1String("each device keeps its own"))
                 && shown(c.desktopAfter) == shown(c.handheldAfter))
                 return true;

@@ -290,6 +290,32 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "1.300.1.0.0.0;1.1.0.10.11.0.0.0.0,1.1.0.11.21.11.0.0.0,1.1.3.0.0.0.0.0.0,1.1.1.11.21.0.0.0.0,"
         "1.0.2.10.11.0.0.0.0,1.1.3.0.0.0.0.0.0" },
+    // A recipe the handheld changed since the last sync, dated before this computer's unchanged
+    // copy by its clock an hour behind, which each device kept; changed here after, the handheld
+    // starting: it took this computer's copy over its own without a word. The line of the picture
+    // it had added and dropped named its recipe as "()".
+    { 0, 0, 0, {}, 0,
+        "160.200.1.-3600.-30.30;1.0.0.10.19.0.0.0.0,1.1.3.0.0.0.0.0.11,1.1.0.12.24.19.0.0.0,"
+        "1.1.3.0.0.0.0.0.25,1.0.0.12.29.19.0.0.0,1.1.3.0.0.0.0.0.2" },
+    // A recipe edited on the handheld and then here, the handheld starting: its rule asks for this
+    // computer's copy whether or not it changed its own, and went over its edit without a word,
+    // with a picture both held (the copy goes with its own date), and with none but a clock an hour
+    // behind (its edit dated before the copy it held).
+    { 0, 0, 0, {}, 0,
+        "49.200.1.0.120.30;1.1.0.10.10.0.0.0.0,1.1.0.12.46.10.0.0.0,1.1.3.0.0.0.1.0.30,1.1.1.10.10.0.0.0.0,"
+        "1.0.1.10.10.0.0.0.0,1.1.3.0.0.0.0.0.40" },
+    { 0, 0, 0, {}, 0,
+        "27.200.2.-3600.-30.30;1.2.0.10.48.0.0.0.0,1.2.3.0.0.0.1.0.29,1.1.3.0.0.0.0.0.27,1.1.1.10.48.0.0.0.0,"
+        "1.0.0.12.59.48.0.0.0,1.1.3.0.0.0.0.0.27" },
+    // Kept here against the handheld's deletion, then given back: a recipe changed here since, all
+    // clocks right; a picture whose recipe took the handheld's copy, dated an hour ahead. Both went
+    // back without a word.
+    { 0, 0, 0, {}, 0,
+        "38.200.2.0.0.0;1.2.0.10.69.0.0.0.0,1.2.3.0.0.0.1.0.30,1.1.3.0.0.0.1.0.36,1.1.2.10.69.0.0.0.0,"
+        "1.1.3.0.0.0.0.0.15,1.0.1.10.69.0.0.0.0,1.1.3.0.0.0.0.0.23" },
+    { 0, 0, 0, {}, 0,
+        "180.200.2.3600.30.0;1.2.3.0.0.0.1.0.6,1.2.0.12.26.2.0.0.0,1.2.3.0.0.0.1.0.12,1.1.3.0.0.0.1.0.20,"
+        "1.1.2.12.26.0.0.0.0,1.1.3.0.0.0.0.0.38,1.1.3.0.0.0.0.0.13" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a

@@ -528,6 +528,11 @@ void BRWSyncListeningRole::keepAgainstRemoval(
     const QString &kind, const QString &uuid, const QString &described, KeptBecause why, bool say)
 {
     m_host.amendments().partnerLacks(kind, uuid);
+    // The record tells by itself of a recipe or batch the partner deleted (held there at the last
+    // exchange, lacked now), not of a picture, which is marked here: when it goes back, its
+    // recipe's or batch's date (the partner's, if taken here) tells nothing of its keeping.
+    if (kind == BRWSyncBaseline::Pictures)
+        m_host.amendments().partnerDeleted(kind, uuid);
     if (!say)
         return;
     using Why = SyncVocabulary::KeptAgainstRemoval;
@@ -636,10 +641,11 @@ bool givesSign(const Value &entry, const BRWSyncBaseline &since)
 // its delete list (deletionAllowed keeps this copy and says so). A recipe is dated so too unless a
 // picture or batch both held tells whether the partner still holds it (givesSign): then it goes
 // with its own later date, and one deleted there comes back with them, which the partner's asking
-// for them names. Without such a sign the partner's rule would take this side's later copy over
-// its own edit or deletion, and nothing would tell this side. (A handheld that deleted every
-// recipe it held refuses to end that exchange for want of one; the next one is a first, which
-// gives it back this side's copy.)
+// for them names; an edit made there it replaces unseen, which the log says (replacesUnseenCopy).
+// Without such a sign the partner's rule would take this side's later copy over its own edit or
+// deletion, and nothing would tell this side. (A handheld that deleted every recipe it held
+// refuses to end that exchange for want of one; the next one is a first, which gives it back
+// this side's copy.)
 Value presentedDate(const QString &kind, const QString &uuid, const Value &entry,
     const BRWSyncBaseline &since, bool partnerLacks)
 {
@@ -948,8 +954,13 @@ void BRWSyncListeningRole::receivedRecipeRequestFromMac(const MTMessage &message
         if (owner != m_listedRecipeItems.end() && unchangedHere(owner->first, owner->second)
             && (!picture
                 || m_host.baseline().isRecordedCopy(BRWSyncBaseline::Pictures, listed->first, Value()))) {
-            if (!picture)
+            if (!picture) {
                 report(SyncVocabulary::differenceReport(listed->second.described));
+                // The partner keeps its own copy: when it takes a later one from this side, the
+                // change made there goes, and that exchange says so (keptOverPartner).
+                m_host.amendments().partnerKeepsOwnChange(listed->second.kind, listed->first);
+                m_refusedCopies.push_back(listed->second.described);
+            }
             m_host.sendSyncMessageWithTag(BRWSyncTagPulledItem);
             return;
         }
@@ -970,8 +981,10 @@ void BRWSyncListeningRole::receivedRecipeRequestFromMac(const MTMessage &message
     if (payload.isDictionary() && listed != m_listedRecipeItems.end()
         && listed->second.kind == BRWSyncBaseline::Pictures
         && since.isRecorded(BRWSyncBaseline::Pictures, listed->first)
-        && !since.unconfirmed(BRWSyncBaseline::Pictures, listed->first))
+        && !since.unconfirmed(BRWSyncBaseline::Pictures, listed->first)) {
         report(SyncVocabulary::pictureBackReport(listed->second.described));
+        m_pictureBackOwners.insert(listed->second.owner);
+    }
     // So with a batch the partner had after the last exchange, unchanged here since.
     if (payload.isDictionary() && listed != m_listedRecipeItems.end()
         && listed->second.kind == BRWSyncBaseline::Batches
@@ -989,6 +1002,8 @@ void BRWSyncListeningRole::receivedRecipeRequestFromMac(const MTMessage &message
         // Kept here over the partner's change at an earlier sync: the partner takes it now.
         if (since.keptOverPartner(listed->second.kind, listed->first))
             report(SyncVocabulary::keptChangeGivenReport(listed->second.kind, payload));
+        else if (replacesUnseenCopy(listed->first, listed->second))
+            report(SyncVocabulary::replacedUnseenReport(listed->second.described));
     }
     if (payload.isDictionary() && listed != m_listedRecipeItems.end())
         noteGivenBack(listed->first, listed->second);
@@ -1002,6 +1017,18 @@ QString BRWSyncListeningRole::newPictureDroppedReport(const QString &uuid) const
 {
     // Only its identity reaches this side; its recipe or batch is one whose copy the partner took
     // from this side in this exchange, named where that is one.
+    if (m_takenCopies.isEmpty() && !m_refusedCopies.isEmpty())
+        return Localized_String(
+            QStringLiteral("The other device deleted the picture %1, added there since the last sync "
+                           "to its copy of %2, as its rule took the copy on this computer, dated "
+                           "later, for the one to keep: the picture is lost there, and the rest of "
+                           "that copy stays as it is."))
+            .arg(uuid, m_refusedCopies.join(QStringLiteral(", ")));
+    if (m_takenCopies.isEmpty())
+        return Localized_String(
+            QStringLiteral("The other device deleted the picture %1, added there since the last "
+                           "sync: it is lost."))
+            .arg(uuid);
     if (m_takenCopies.size() == 1)
         return Localized_String(
             QStringLiteral("The other device deleted the picture %1 of %2, added there since the "
@@ -1022,16 +1049,23 @@ void BRWSyncListeningRole::noteGivenBack(const QString &uuid, const Listed &item
     // rule takes it now as new, and a brewer who deleted it there finds it back. A picture is
     // named with its recipe or batch when that goes back too.
     // Where the last exchange may have ended on this side alone, this side gave it then (that
-    // exchange gave the partner all this side held) without knowing whether it arrived.
+    // exchange gave the partner all this side held) without knowing whether it arrived. One the
+    // partner deleted, kept here, goes back so whether or not it changed here since.
     const BRWSyncBaseline &since = m_host.baseline();
     if (!since.hasRecord() || since.firstExchange() || since.isRecorded(item.kind, uuid)
-        || BRWSyncPayloads::isLater(item.date, since.lastSync()) || askedForUnconfirmed(item))
+        || askedForUnconfirmed(item))
         return;
     if (item.kind == BRWSyncBaseline::Pictures) {
         const auto owner = m_listedRecipeItems.find(item.owner);
         if (owner == m_listedRecipeItems.end() || !since.isRecorded(owner->second.kind, owner->first))
             return;
     }
+    if (since.removedThere(item.kind, uuid)) {
+        report(SyncVocabulary::givenBackReport(item.described));
+        return;
+    }
+    if (BRWSyncPayloads::isLater(item.date, since.lastSync()))
+        return;
     report(since.knowsWhatPartnerHolds() ? SyncVocabulary::givenBackReport(item.described)
                                          : SyncVocabulary::givenAgainReport(item.described));
 }
@@ -1040,6 +1074,22 @@ bool BRWSyncListeningRole::askedForUnconfirmed(const Listed &item) const
 {
     return item.kind != BRWSyncBaseline::Pictures && item.givenUnconfirmed
         && m_host.baseline().delivery() == BRWSyncBaseline::Delivery::Unknown;
+}
+
+bool BRWSyncListeningRole::replacesUnseenCopy(const QString &uuid, const Listed &item) const
+{
+    // The partner's merge asks for this side's copy whenever it is dated after its own, and says
+    // nothing of whether its own changed since the last exchange. A copy changed here since goes
+    // dated after the one the partner held then (presentedDate), so that its own later change
+    // comes here instead; it still goes over a change made there dated before it (on a clock
+    // behind this one's), and a recipe with a picture or batch both held goes with its own date,
+    // over any change made there. What was already said of it (given again, kept over the
+    // partner's change, a picture back where it was deleted) needs no second line.
+    const BRWSyncBaseline &since = m_host.baseline();
+    if (!since.hasRecord() || since.firstExchange() || !since.record()[item.kind][uuid].isDate()
+        || since.unconfirmed(item.kind, uuid) || since.isRecordedCopy(item.kind, uuid, item.date))
+        return false;
+    return !askedForUnconfirmed(item) && !m_pictureBackOwners.count(uuid);
 }
 
 bool BRWSyncListeningRole::unchangedHere(const QString &uuid, const Listed &item)

@@ -108,6 +108,9 @@ private:
     // Whether this side holds the very copy of a listed recipe or batch that the partner held at
     // the end of the last exchange, with no picture given to it since.
     bool unchangedHere(const QString &uuid, const Listed &item);
+    // Whether a listed recipe or batch the partner asks for, changed here since the last exchange
+    // over the copy it held then, may replace a change made there that this side cannot see.
+    bool replacesUnseenCopy(const QString &uuid, const Listed &item) const;
     // Notes that the partner lacks the batches and pictures of a recipe it dropped and this side kept.
     void partnerLacksWhatBelongsTo(const QString &recipeUUID);
     // The line of a picture this side never had that the partner's delete list names: added
@@ -201,6 +204,10 @@ private:
     std::set<std::pair<int, QString>> m_namedByPartnersRule;
     // The recipes and batches whose copy the partner asked for, as the brewer knows them.
     QStringList m_takenCopies;
+    // Those asked for that this side did not give, the partner having changed or deleted its own.
+    QStringList m_refusedCopies;
+    // The recipes and batches whose picture the partner asked back, having deleted it there.
+    std::set<QString> m_pictureBackOwners;
     // Recipes this side kept against the partner's delete list, for the groups that list them.
     std::set<QString> m_keptRecipes;
 };

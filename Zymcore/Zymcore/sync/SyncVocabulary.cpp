@@ -267,8 +267,8 @@ QString SyncVocabulary::conflictReport(const QString &kind, const Value &item, b
 QString SyncVocabulary::keptChangeGivenReport(const QString &kind, const Value &item)
 {
     return Localized_String(
-        QStringLiteral("The change made on this computer to %1, kept at an earlier sync over the "
-                       "one made on the other device, is now on the other device too."))
+        QStringLiteral("The copy of %1 on this computer, kept at an earlier sync over the change "
+                       "or deletion made on the other device, is now on the other device too."))
         .arg(kindItemDescription(kind, item));
 }
 
@@ -375,6 +375,15 @@ QString SyncVocabulary::differenceReport(const QString &described, bool forABatc
             "The other device changed or deleted %1 since the last sync, dated before the copy on this "
             "computer, which was not changed here: each device keeps its own."))
         .arg(described);
+}
+
+QString SyncVocabulary::replacedUnseenReport(const QString &described)
+{
+    return Localized_String(
+        QStringLiteral("%1, changed on this computer since the last sync, now replaces the copy on the "
+                       "other device, which does not say whether it changed that copy too: a change "
+                       "made there since the last sync is replaced by this one."))
+        .arg(capitalized(described));
 }
 
 QString SyncVocabulary::pictureBackReport(const QString &described)

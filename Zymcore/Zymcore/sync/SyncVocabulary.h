@@ -74,8 +74,8 @@ public:
     static QString kindItemDescription(const QString &kind, const Value &item);
     // The log line of an item both sides changed since the last exchange.
     static QString conflictReport(const QString &kind, const Value &item, bool partnersChangeKept);
-    // The change made here to an item changed on both sides, kept here over the other device's at
-    // an earlier sync, has now gone over to it.
+    // This side's copy of an item, kept here at an earlier sync over a change or deletion made
+    // there, has now gone over to the other device.
     static QString keptChangeGivenReport(const QString &kind, const Value &item);
     // An item changed on both sides, each keeping its own change at an earlier sync, deleted here
     // since and gone from the other device too, its own change with it; named by the other
@@ -142,6 +142,9 @@ public:
     // A picture the partner had after the last exchange and asks for now, with its recipe or batch
     // changed here since: the partner deleted it, alone or with what it belongs to, and gets it back.
     static QString pictureBackReport(const QString &described);
+    // A recipe or batch changed here since the last exchange that the partner asks for over the
+    // copy it held then: its request does not say whether it changed that copy since too.
+    static QString replacedUnseenReport(const QString &described);
     // A batch the partner had after the last exchange and deletes now, of a recipe that this side
     // changed since and the partner keeps: it deleted the batch, alone or with the recipe.
     static QString batchGoneReport(const QString &batch, const QString &recipe);
