@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 #include <set>
 
@@ -667,6 +668,29 @@ void SyncModelRun::exchange(const Step &step, int index, std::vector<Violation> 
                         describe(c.handheldBefore), describe(shown(Oracle::latest(c))),
                         describe(c.desktopAfter), describe(c.handheldAfter),
                         c.lines.isEmpty() ? QStringLiteral("(none)") : c.lines.join(" | ")) });
+        }
+    }
+    // An exchange cut off still says what it did with what the desktop kept of it: its copy
+    // replaced, or its deletion undone, with a line, was named where it was lost.
+    if (!(desktopKept && handheldKept)) {
+        std::set<QString> uuids;
+        for (const Holdings *holdings : { &desktopBefore, &desktopAfter })
+            for (const auto &[uuid, held] : *holdings)
+                uuids.insert(uuid);
+        for (const QString &uuid : uuids) {
+            const auto before = desktopBefore.find(uuid);
+            const auto after = desktopAfter.find(uuid);
+            const Held was = before == desktopBefore.end() ? 0 : before->second;
+            const Held now = after == desktopAfter.end() ? 0 : after->second;
+            if (!((holds(was) && shown(now) != was) || (was < 0 && holds(now))))
+                continue;
+            const QStringList names = namesOf(uuid);
+            const bool named = std::any_of(log.begin(), log.end(), [&](const QString &line) {
+                return std::any_of(
+                    names.begin(), names.end(), [&](const QString &name) { return line.contains(name); });
+            });
+            if (named)
+                m_lostNamed[uuid].insert(was);
         }
     }
     // Each side now holds what it holds; what it lost went by the other side's deletion, or is
