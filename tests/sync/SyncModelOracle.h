@@ -83,6 +83,13 @@ struct ItemCase {
     // handheld replaced it there, and that exchange named the item: its loss was named where it
     // happened.
     bool latestLostNamed = false;
+    // The handheld's copy lost to the desktop's in an exchange cut off at its end, which named the
+    // item, and kept there only because that end never came.
+    bool handheldLossNamed = false;
+    // The desktop's copy undid, with a line, a deletion made later than it, and the handheld holds
+    // a copy the desktop held before: that copy went with the deletion, and the desktop's stands
+    // for the deletion (its step).
+    Held desktopStandsFor = 0;
 };
 
 class Oracle
@@ -91,7 +98,8 @@ public:
     // The change both sides should hold after the exchange (a deletion when negative).
     static Held latest(const ItemCase &c)
     {
-        return std::abs(c.desktopBefore) >= std::abs(c.handheldBefore) ? c.desktopBefore : c.handheldBefore;
+        const Held desktopTime = std::max(std::abs(c.desktopBefore), c.desktopStandsFor);
+        return desktopTime >= std::abs(c.handheldBefore) ? c.desktopBefore : c.handheldBefore;
     }
 
     Breach judge(const ItemCase &c)
@@ -115,7 +123,7 @@ public:
         if (shown(c.desktopAfter) == expected && shown(c.handheldAfter) == expected) {
             const bool bothChanged = shown(c.desktopBefore) != shown(c.handheldBefore)
                 && !c.desktopSawHandhelds && !c.handheldSawDesktops;
-            return bothChanged && !named ? Breach::ConflictUnnamed : Breach::None;
+            return bothChanged && !named && !c.handheldLossNamed ? Breach::ConflictUnnamed : Breach::None;
         }
         if (named)
             return Breach::None;

@@ -628,6 +628,12 @@ void SyncModelRun::exchange(const Step &step, int index, std::vector<Violation> 
             if (!c.lines.isEmpty())
                 handheld.named[uuid] = { shown(c.desktopAfter), shown(c.handheldAfter) };
             const auto lost = m_lostNamed.find(uuid);
+            if (lost != m_lostNamed.end()) {
+                for (const Held was : lost->second)
+                    if (was < 0 && holds(c.desktopBefore) && -was > c.desktopBefore && c.desktopSawHandhelds)
+                        c.desktopStandsFor = std::max(c.desktopStandsFor, -was);
+                c.handheldLossNamed = holds(c.handheldBefore) && lost->second.count(c.handheldBefore) > 0;
+            }
             c.latestLostNamed = Oracle::latest(c) != 0 && c.handheldBefore == Oracle::latest(c)
                 && lost != m_lostNamed.end() && lost->second.count(Oracle::latest(c)) > 0;
             // The desktop's copy replaced, or its deletion undone, with a line.
@@ -671,26 +677,34 @@ void SyncModelRun::exchange(const Step &step, int index, std::vector<Violation> 
         }
     }
     // An exchange cut off still says what it did with what the desktop kept of it: its copy
-    // replaced, or its deletion undone, with a line, was named where it was lost.
+    // replaced, or its deletion undone, with a line, was named where it was lost. So is the
+    // handheld's copy, lost to the desktop's with a line, that it keeps only for want of that end.
     if (!(desktopKept && handheldKept)) {
         std::set<QString> uuids;
-        for (const Holdings *holdings : { &desktopBefore, &desktopAfter })
+        for (const Holdings *holdings : { &desktopBefore, &desktopAfter, &handheldBefore })
             for (const auto &[uuid, held] : *holdings)
                 uuids.insert(uuid);
+        const auto at = [](const Holdings &holdings, const QString &uuid) {
+            const auto it = holdings.find(uuid);
+            return it == holdings.end() ? 0 : it->second;
+        };
         for (const QString &uuid : uuids) {
-            const auto before = desktopBefore.find(uuid);
-            const auto after = desktopAfter.find(uuid);
-            const Held was = before == desktopBefore.end() ? 0 : before->second;
-            const Held now = after == desktopAfter.end() ? 0 : after->second;
-            if (!((holds(was) && shown(now) != was) || (was < 0 && holds(now))))
+            const Held was = at(desktopBefore, uuid);
+            const Held now = at(desktopAfter, uuid);
+            const Held theirs = at(handheldBefore, uuid);
+            const bool desktopLost = (holds(was) && shown(now) != was) || (was < 0 && holds(now));
+            const bool handheldLost = holds(theirs) && shown(now) != theirs;
+            if (!desktopLost && !handheldLost)
                 continue;
             const QStringList names = namesOf(uuid);
             const bool named = std::any_of(log.begin(), log.end(), [&](const QString &line) {
                 return std::any_of(
                     names.begin(), names.end(), [&](const QString &name) { return line.contains(name); });
             });
-            if (named)
+            if (named && desktopLost)
                 m_lostNamed[uuid].insert(was);
+            if (named && handheldLost)
+                m_lostNamed[uuid].insert(theirs);
         }
     }
     // Each side now holds what it holds; what it lost went by the other side's deletion, or is
