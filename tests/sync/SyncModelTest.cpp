@@ -316,6 +316,11 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "180.200.2.3600.30.0;1.2.3.0.0.0.1.0.6,1.2.0.12.26.2.0.0.0,1.2.3.0.0.0.1.0.12,1.1.3.0.0.0.1.0.20,"
         "1.1.2.12.26.0.0.0.0,1.1.3.0.0.0.0.0.38,1.1.3.0.0.0.0.0.13" },
+    // A picture kept here against the deletion of a handheld whose sync was cut off at its end,
+    // given back by the next sync this computer started without a word.
+    { 0, 0, 0, {}, 0,
+        "308.200.2.0.120.30;1.1.0.10.10.0.0.0.0,1.1.3.0.0.0.1.1.17,1.0.0.12.37.10.0.0.0,1.2.3.0.0.0.1.0.6,"
+        "1.2.2.12.37.0.0.0.0,1.2.3.0.0.0.0.1.24,1.2.3.0.0.0.1.0.4" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a

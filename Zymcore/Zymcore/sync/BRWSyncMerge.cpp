@@ -129,6 +129,16 @@ BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &loc
         }
         result.merged.set(uuid, chosen);
     }
+    // A picture kept here against the partner's deletion at an exchange before goes back with its
+    // recipe or batch, which may be named for something else or not at all: it is named itself.
+    if (isRecipeIndex)
+        for (const Value &item : result.filesToPush.items())
+            if (item[BRWRecordKeys::Type].intValue() == 2
+                && since.removedThere(BRWSyncBaseline::Pictures, item[BRWRecordKeys::UUID].toString()))
+                result.conflicts.append(Value::dictionary({ { "Kind", BRWSyncBaseline::Pictures },
+                    { BRWRecordKeys::UUID, item[BRWRecordKeys::UUID] },
+                    { "Item", Value::dictionary({ { BRWRecordKeys::UUID, item[BRWRecordKeys::UUID] } }) },
+                    { "DeletedHere", false } }));
     return result;
 }
 
