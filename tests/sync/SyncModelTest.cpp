@@ -321,6 +321,12 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "308.200.2.0.120.30;1.1.0.10.10.0.0.0.0,1.1.3.0.0.0.1.1.17,1.0.0.12.37.10.0.0.0,1.2.3.0.0.0.1.0.6,"
         "1.2.2.12.37.0.0.0.0,1.2.3.0.0.0.0.1.24,1.2.3.0.0.0.1.0.4" },
+    // A library change given to a handheld in a sync it started that was cut off at its end, then
+    // edited there, its clock behind the one of the handheld that dated the copy it held before:
+    // given again dated after that copy, it went over the edit without a word.
+    { 0, 0, 0, {}, 0,
+        "369.200.2.3600.30.30;1.1.0.4.15.0.0.0.0,1.1.3.0.0.0.1.0.14,1.2.3.0.0.0.0.0.15,1.1.0.4.27.0.0.0.0,"
+        "1.0.1.4.15.0.0.0.0,1.1.3.0.0.0.1.0.35,1.2.3.0.0.0.0.1.22,1.2.1.4.15.0.0.0.0,1.2.3.0.0.0.0.0.33" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a

@@ -232,6 +232,22 @@ Value offeredForMerge(
     return offered;
 }
 
+// Identity -> true of the entries offered a moment after the copy the partner held before an
+// exchange that may not have reached it (presentedAfterGiven), of those `presented` dates.
+Value offeredAfterGivenOf(
+    const QString &kind, const Value &entries, const BRWSyncBaseline &since, const Value &presented)
+{
+    Value afterGiven = Value::dictionary();
+    for (const auto &[uuid, date] : presented.map()) {
+        const Value item = entries[uuid];
+        const Value own = item.isDictionary() ? item[BRWRecordKeys::DateLastModified] : Value();
+        if (own.isDate()
+            && BRWSyncBaseline::sameOfferedDate(presentedAfterGiven(kind, uuid, own, since), date))
+            afterGiven.set(uuid, true);
+    }
+    return afterGiven;
+}
+
 bool isOfferedUnchanged(const Value &item)
 {
     const Value date = item[BRWRecordKeys::DateLastModified];
@@ -265,6 +281,7 @@ void BRWSyncListeningRole::sendLibrary(int tag)
     Value presented;
     const Value offered = offeredForMerge(kind, library, m_host.baseline(), presented);
     m_presented.set(kind, presented);
+    m_offeredAfterGiven.set(kind, offeredAfterGivenOf(kind, library, m_host.baseline(), presented));
     m_host.sendSyncMessageWithTag(tag + 1, offered);
 }
 
@@ -439,14 +456,20 @@ void BRWSyncListeningRole::noteChangeTakenAsPresented(
     // So is this side's unchanged copy offered dated before its own date, the exchange that gave it
     // shown to have reached the partner (presentedAfterGiven): the partner would have kept the copy
     // of that date, and took this one over a change of its own dated before, or where it lacked it.
+    // And so is a copy given in an exchange that may not have reached the partner, unchanged here
+    // since, offered a moment after the copy the partner held before it (presentedAfterGiven): a
+    // change made there on the copy given, dated before that copy (by another clock), goes.
     const BRWSyncBaseline &since = m_host.baseline();
     const Value myDate = BRWSyncPayloads::dateLastModified(mine);
     const Value theirDate = BRWSyncPayloads::dateLastModified(theirs);
-    if (!BRWSyncBaseline::sameOfferedDate(theirDate, m_presented[kind][uuid]) || !since.isRecorded(kind, uuid)
-        || (!since.changedSince(kind, uuid, myDate)
-            && !(since.librariesShownDelivered() && BRWSyncPayloads::isLater(myDate, theirDate))))
+    if (!BRWSyncBaseline::sameOfferedDate(theirDate, m_presented[kind][uuid])
+        || !since.isRecorded(kind, uuid))
         return;
-    reportPartnersRule(SyncVocabulary::PartnersRule::TakesChangeOverOwn, uuid, kind, mine);
+    if (since.changedSince(kind, uuid, myDate)
+        || (since.librariesShownDelivered() && BRWSyncPayloads::isLater(myDate, theirDate)))
+        reportPartnersRule(SyncVocabulary::PartnersRule::TakesChangeOverOwn, uuid, kind, mine);
+    else if (m_offeredAfterGiven[kind][uuid].boolValue())
+        reportPartnersRule(SyncVocabulary::PartnersRule::TakesGivenOverOwn, uuid, kind, mine);
 }
 
 void BRWSyncListeningRole::noteKeptThere(
@@ -1313,6 +1336,8 @@ void BRWSyncListeningRole::sendGroups()
     Value presented;
     const Value dated = offeredForMerge(BRWSyncBaseline::Groups, offered, m_host.baseline(), presented);
     m_presented.set(BRWSyncBaseline::Groups, presented);
+    m_offeredAfterGiven.set(BRWSyncBaseline::Groups,
+        offeredAfterGivenOf(BRWSyncBaseline::Groups, offered, m_host.baseline(), presented));
     if (dated.isSameContainer(offered)) {
         m_host.sendSyncMessageWithTag(BRWSyncTagGroups, groups);
         return;

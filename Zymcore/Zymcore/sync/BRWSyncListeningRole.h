@@ -196,6 +196,9 @@ private:
     std::optional<std::set<QString>> m_libraryAndGroupIdentities;
     // Of each library and the groups, identity -> the date an item the partner lacked was offered with.
     Value m_presented = Value::dictionary();
+    // Of those, identity -> true of what went a moment after the copy the partner held before an
+    // exchange that may not have reached it.
+    Value m_offeredAfterGiven = Value::dictionary();
     // Of each library and the groups, identity -> true of what the partner surely held at the end
     // of the last exchange: the record holds it, and no exchange since gave it.
     Value m_heldThere = Value::dictionary();

@@ -516,6 +516,14 @@ QString SyncVocabulary::partnersRuleReport(PartnersRule rule, const QString &des
                 "by its own rules, which do not tell this computer what it held: if it was changed "
                 "there since, that change is replaced; if it was deleted there, it is there again."))
             .arg(described);
+    case PartnersRule::TakesGivenOverOwn:
+        return Localized_String(
+            QStringLiteral(
+                "The other device took %1 as this computer gave it at the last sync, not knowing "
+                "whether that sync reached it, by its own rules, which do not tell this computer what "
+                "it held: if it was changed there since, that change is replaced; if it was deleted "
+                "there, it is there again."))
+            .arg(described);
     case PartnersRule::KeepsDeletedItem:
         return Localized_String(
             QStringLiteral(

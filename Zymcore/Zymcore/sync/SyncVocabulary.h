@@ -164,6 +164,11 @@ public:
         // partner takes the change over its own earlier change or its deletion since, and tells
         // neither.
         TakesChangeOverOwn,
+        // So with a library item or group given at the last exchange, not knowing whether that
+        // exchange reached the partner, and unchanged here since: offered dated after the copy the
+        // partner held before, it is taken over that copy, its deletion, or a change made there
+        // on the copy given and dated before it (by another clock than the one that dated it).
+        TakesGivenOverOwn,
         // A library item or group deleted here since the last exchange that the partner's rule
         // takes for one changed there since (by its clock, or its end of that exchange never
         // came): it keeps it, and its result holds it.
