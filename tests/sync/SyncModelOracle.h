@@ -86,9 +86,9 @@ struct ItemCase {
     // The handheld's copy lost to the desktop's in an exchange cut off at its end, which named the
     // item, and kept there only because that end never came.
     bool handheldLossNamed = false;
-    // The desktop's copy undid, with a line, a deletion made later than it, and the handheld holds
-    // a copy the desktop held before: that copy went with the deletion, and the desktop's stands
-    // for the deletion (its step).
+    // The desktop's copy replaced, with a line, a later change of the desktop's (a copy, or a
+    // deletion it undid), and the handheld holds a copy the desktop held before: that copy went
+    // with the later change, and the desktop's copy stands for it (its step).
     Held desktopStandsFor = 0;
 };
 

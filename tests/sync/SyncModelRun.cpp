@@ -630,8 +630,8 @@ void SyncModelRun::exchange(const Step &step, int index, std::vector<Violation> 
             const auto lost = m_lostNamed.find(uuid);
             if (lost != m_lostNamed.end()) {
                 for (const Held was : lost->second)
-                    if (was < 0 && holds(c.desktopBefore) && -was > c.desktopBefore && c.desktopSawHandhelds)
-                        c.desktopStandsFor = std::max(c.desktopStandsFor, -was);
+                    if (holds(c.desktopBefore) && std::abs(was) > c.desktopBefore && c.desktopSawHandhelds)
+                        c.desktopStandsFor = std::max(c.desktopStandsFor, std::abs(was));
                 c.handheldLossNamed = holds(c.handheldBefore) && lost->second.count(c.handheldBefore) > 0;
             }
             c.latestLostNamed = Oracle::latest(c) != 0 && c.handheldBefore == Oracle::latest(c)
