@@ -17,6 +17,8 @@ usage: pocket_peer.py PORT MODE [COUNT] [--ahead SECONDS | --behind SECONDS]
   MODE "delete-recipe": a whole exchange (COUNT defaults to 3) in which the handheld's rule drops
     its recipe "Pocket Pils", as one deleted on the desktop since the last exchange: the merged
     index lacks it and the delete list names it.
+  MODE "take-recipe": a whole exchange (COUNT defaults to 3) in which the handheld's rule takes the
+    desktop's copy of "Pocket Pils", dated later than its own: it asks for it and stores it.
   MODE "empty-hops": asks for the hops and answers with an empty library; expects the desktop to
     go on, then aborts.
   MODE "hold": the opening, then COUNT seconds of silence (the desktop's exchange runs and waits),
@@ -147,7 +149,7 @@ def whole(conn, library, suppliers=None):
     return whole_after_opening(conn, library, suppliers)
 
 
-def whole_after_opening(conn, library, suppliers=None, recipe_dropped=False):
+def whole_after_opening(conn, library, suppliers=None, recipe_dropped=False, recipe_taken=False):
     conn.send(1009)
     result = dict(conn.expect(1010) or {})
     result.update(library)
@@ -166,14 +168,21 @@ def whole_after_opening(conn, library, suppliers=None, recipe_dropped=False):
         conn.expect(1044)
     conn.send(1049)
     index = conn.expect(1050) or {}
+    offered = index.get(RECIPE_UUID)
     recipe = {"UUID": RECIPE_UUID, "RecipeTitle": "Pocket Pils", "DateLastModified": date_text(time.time() - 60)}
     index[RECIPE_UUID] = {"UUID": RECIPE_UUID, "Name": "Pocket Pils", "DateLastModified": recipe["DateLastModified"],
                           "Images": [], "Batches": []}
     if recipe_dropped:
         index.pop(RECIPE_UUID, None)
+    if recipe_taken and offered:
+        index[RECIPE_UUID] = offered
     conn.send(1051, index)
     conn.expect(1052)
-    if recipe_dropped:
+    if recipe_taken:
+        conn.send(1059, {"Type": 0, "UUID": RECIPE_UUID})
+        taken = conn.expect(1060)
+        log("took the desktop's copy: %s" % ("yes" if taken else "none"))
+    elif recipe_dropped:
         conn.send(1061, {"List": [{"Type": 0, "UUID": RECIPE_UUID}]})
         conn.expect(1062)
     else:
@@ -225,6 +234,9 @@ def main():
     elif mode == "delete-recipe":
         opening(conn)
         ok = whole_after_opening(conn, library, recipe_dropped=True)
+    elif mode == "take-recipe":
+        opening(conn)
+        ok = whole_after_opening(conn, library, recipe_taken=True)
     elif mode == "hold":
         ok = hold(conn, count)
     else:
