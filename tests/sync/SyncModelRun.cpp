@@ -80,6 +80,22 @@ std::vector<int> parseInts(const QString &text)
     return values;
 }
 
+// What one side holds of an item (0 for nothing), and the items any of some sides hold.
+Held heldIn(const std::map<QString, Held> &holdings, const QString &uuid)
+{
+    const auto it = holdings.find(uuid);
+    return it == holdings.end() ? 0 : it->second;
+}
+
+std::set<QString> identitiesIn(std::initializer_list<const std::map<QString, Held> *> sides)
+{
+    std::set<QString> uuids;
+    for (const std::map<QString, Held> *holdings : sides)
+        for (const auto &[uuid, held] : *holdings)
+            uuids.insert(uuid);
+    return uuids;
+}
+
 } // namespace
 
 QString Settings::text() const
@@ -591,28 +607,22 @@ void SyncModelRun::exchange(const Step &step, int index, std::vector<Violation> 
     const QStringList log = desktopSide.statuses.mid(linesBefore);
     if (desktopKept && handheldKept) {
         ++figures.judged;
-        std::set<QString> uuids;
-        for (const Holdings *holdings : { &desktopBefore, &handheldBefore, &desktopAfter, &handheldAfter })
-            for (const auto &[uuid, held] : *holdings)
-                uuids.insert(uuid);
-        const auto at = [](const Holdings &holdings, const QString &uuid) {
-            const auto it = holdings.find(uuid);
-            return it == holdings.end() ? 0 : it->second;
-        };
+        const std::set<QString> uuids
+            = identitiesIn({ &desktopBefore, &handheldBefore, &desktopAfter, &handheldAfter });
         for (const QString &uuid : uuids) {
             ItemCase c;
             c.handheld = step.side;
-            c.desktopBefore = at(desktopBefore, uuid);
-            c.handheldBefore = at(handheldBefore, uuid);
+            c.desktopBefore = heldIn(desktopBefore, uuid);
+            c.handheldBefore = heldIn(handheldBefore, uuid);
             const auto saw = [this](int side, const QString &uuid, Held held) {
                 const auto seen = m_seen[side].find(uuid);
                 return held == 0 || (seen != m_seen[side].end() && seen->second.count(held) > 0);
             };
             c.desktopSawHandhelds = saw(0, uuid, c.handheldBefore);
             c.handheldSawDesktops = saw(step.side, uuid, c.desktopBefore);
-            c.agreed = at(handheld.agreed, uuid);
-            c.desktopAfter = at(desktopAfter, uuid);
-            c.handheldAfter = at(handheldAfter, uuid);
+            c.agreed = heldIn(handheld.agreed, uuid);
+            c.desktopAfter = heldIn(desktopAfter, uuid);
+            c.handheldAfter = heldIn(handheldAfter, uuid);
             const auto named = handheld.named.find(uuid);
             c.namedBefore = named != handheld.named.end()
                 && named->second == std::pair { shown(c.desktopAfter), shown(c.handheldAfter) };
@@ -653,8 +663,8 @@ void SyncModelRun::exchange(const Step &step, int index, std::vector<Violation> 
             // the recipe brought the recipe back: the recipe's own case judges that.
             const auto item = m_items.find(uuid.right(12).toInt());
             if (m_recipeDeletions.count(-Oracle::latest(c)) && item != m_items.end() && item->second.owner > 0
-                && holds(at(desktopAfter, uuidFor(item->second.owner)))
-                && holds(at(handheldAfter, uuidFor(item->second.owner))))
+                && holds(heldIn(desktopAfter, uuidFor(item->second.owner)))
+                && holds(heldIn(handheldAfter, uuidFor(item->second.owner))))
                 continue;
             const Breach breach = m_oracle.judge(c);
             if (breach == Breach::None)
@@ -680,18 +690,10 @@ void SyncModelRun::exchange(const Step &step, int index, std::vector<Violation> 
     // replaced, or its deletion undone, with a line, was named where it was lost. So is the
     // handheld's copy, lost to the desktop's with a line, that it keeps only for want of that end.
     if (!(desktopKept && handheldKept)) {
-        std::set<QString> uuids;
-        for (const Holdings *holdings : { &desktopBefore, &desktopAfter, &handheldBefore })
-            for (const auto &[uuid, held] : *holdings)
-                uuids.insert(uuid);
-        const auto at = [](const Holdings &holdings, const QString &uuid) {
-            const auto it = holdings.find(uuid);
-            return it == holdings.end() ? 0 : it->second;
-        };
-        for (const QString &uuid : uuids) {
-            const Held was = at(desktopBefore, uuid);
-            const Held now = at(desktopAfter, uuid);
-            const Held theirs = at(handheldBefore, uuid);
+        for (const QString &uuid : identitiesIn({ &desktopBefore, &desktopAfter, &handheldBefore })) {
+            const Held was = heldIn(desktopBefore, uuid);
+            const Held now = heldIn(desktopAfter, uuid);
+            const Held theirs = heldIn(handheldBefore, uuid);
             const bool desktopLost = (holds(was) && shown(now) != was) || (was < 0 && holds(now));
             const bool handheldLost = holds(theirs) && shown(now) != theirs;
             if (!desktopLost && !handheldLost)
